@@ -1,0 +1,27 @@
+# Shared build settings and the helper every module uses to declare itself.
+
+set(KELTRONA_WARNINGS -Wall -Wextra -Werror)
+
+# Sanitizer flags come from the asan preset through KELTRONA_SANITIZE.
+set(KELTRONA_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined")
+if(KELTRONA_SANITIZE)
+  add_compile_options(-fsanitize=${KELTRONA_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${KELTRONA_SANITIZE})
+endif()
+
+# keltrona_module(NAME DIR DEPS...): a static library of every .cpp below DIR (not recursing into
+# subfolders that are modules of their own), with the repository root on the include path.
+function(keltrona_module name)
+  cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${KELTRONA_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${M_DEPS})
+  endif()
+endfunction()

@@ -1,0 +1,31 @@
+#include "engine/core/component.h"
+
+#include "engine/core/scene.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::GetTransform() const { return owner_->GetTransform(); }
+Scene& Component::GetScene() const { return owner_->GetScene(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  Scene& scene = GetScene();
+  if (enabled) {
+    if (created_ && owner_->ActiveInHierarchy() && !scene.HooksDeferred()) scene.RunEnable(*this);
+  } else if (enableHookActive_) {
+    scene.RunDisable(*this);
+  }
+}
+
+bool Component::IsActiveAndEnabled() const { return enabled_ && owner_->ActiveInHierarchy(); }
+
+RoutineHandle Component::StartRoutine(Routine routine) { return GetScene().Routines().Start(*this, std::move(routine)); }
+void Component::StopRoutine(RoutineHandle handle) { GetScene().Routines().Stop(handle); }
+void Component::StopAllRoutines() { GetScene().Routines().StopAllOwnedBy(*this); }
+
+std::string Component::TypeName() const { return Scene::TypeNameOf(std::type_index(typeid(*this))); }
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+#pragma once
+// Scene: owns every scene object, runs the component hooks in order and destroys what was marked at
+// the end of the frame.
+//
+// Order inside one phase: the component type's execution order (lower first, default 0), then the
+// order in which the components were created.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/routine_scheduler.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+class Scene {
+ public:
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // Objects.
+  SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+  SceneObject& CreateObject(std::string name, SceneObject& parent) { return CreateObject(std::move(name), &parent.GetTransform()); }
+  // Marks for destruction at the end of the frame; the object stays usable until then.
+  void Destroy(SceneObject& object);
+  void Destroy(Component& component);  // a Transform cannot be destroyed alone
+  // Destroys everything marked so far (the frame's last step).
+  void DestroyMarked();
+
+  const std::vector<Transform*>& Roots() const { return roots_; }
+  size_t ObjectCount() const { return objects_.size(); }
+  // "/Root/Child" from the scene's roots, or the name of a root; null when nothing is there.
+  SceneObject* Find(std::string_view path) const;
+  SceneObject* FindWithTag(std::string_view tag) const;
+
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (Transform* root : roots_) {
+      if (T* t = root->Owner().GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Transform* root : roots_) root->Owner().GetComponentsInChildren(out, includeInactive);
+    return out;
+  }
+
+  // Building a tree from a file: while a DeferredHooks is alive, new objects and components get no
+  // hooks; Awaken then runs the creation and enable hooks of the tree's active objects depth-first
+  // in child order.
+  class DeferredHooks {
+   public:
+    explicit DeferredHooks(Scene& scene) : scene_(&scene) { ++scene_->deferHooks_; }
+    ~DeferredHooks() {
+      if (scene_) --scene_->deferHooks_;
+    }
+    DeferredHooks(DeferredHooks&& o) noexcept : scene_(std::exchange(o.scene_, nullptr)) {}
+    DeferredHooks(const DeferredHooks&) = delete;
+    DeferredHooks& operator=(const DeferredHooks&) = delete;
+
+   private:
+    Scene* scene_;
+  };
+  DeferredHooks DeferHooks() { return DeferredHooks(*this); }
+  bool HooksDeferred() const { return deferHooks_ > 0; }
+  void Awaken(SceneObject& root);
+
+  // Frame phases, called by the engine.
+  void RunFirstFrameHooks();
+  void RunFrameHooks();
+  void RunLateFrameHooks();
+  void SendTriggerEnter(SceneObject& target, Collider& other);
+
+  RoutineScheduler& Routines() { return routines_; }
+
+  // Per-type settings, shared by every scene; the component registry fills them.
+  static void SetExecutionOrder(std::type_index type, int order);
+  static int ExecutionOrderOf(std::type_index type);
+  static void SetTypeName(std::type_index type, std::string name);
+  static std::string TypeNameOf(std::type_index type);
+
+  // Runs one hook; an exception is logged with the component's path and the frame goes on.
+  template <class F>
+  void Guarded(Component& component, const char* hook, F&& call) {
+    try {
+      call();
+    } catch (const std::exception& e) {
+      ReportHookError(component, hook, e.what());
+    } catch (...) {
+      ReportHookError(component, hook, "unknown error");
+    }
+  }
+  static void ReportHookError(const Component& component, const char* hook, const char* what);
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  friend class Transform;
+
+  void Attached(Component& component);
+  void RunCreation(Component& component);
+  void RunEnable(Component& component);
+  void RunDisable(Component& component);
+  void ActivationChanged(SceneObject& object, bool nowActive);
+  void MergePending();
+  void RunDestroyHooks(SceneObject& object);
+  void RunDestroyHooks(Component& component);
+  void Delete(SceneObject& object);
+  void AddRoot(Transform& t);
+  void RemoveRoot(Transform& t);
+
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<Transform*> roots_;
+  std::vector<Component*> behaviours_;  // sorted by (execution order, creation index)
+  std::vector<Component*> unstarted_;   // same order; those still waiting for their first frame
+  std::vector<Component*> pending_;     // attached since the last merge
+  std::vector<Ref<SceneObject>> doomedObjects_;
+  std::vector<Ref<Component>> doomedComponents_;
+  RoutineScheduler routines_;
+  uint64_t nextCreationIndex_ = 1;
+  int deferHooks_ = 0;
+  bool destroying_ = false;
+};
+
+}  // namespace engine
