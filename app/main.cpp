@@ -1,50 +1,57 @@
-// keltrona: the game's command line.
+// keltrona: the game's command line. "keltrona [options]" plays; "keltrona NAME ..." runs a
+// sub-command registered in app/.
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "engine/core/engine.h"
-#include "engine/core/log.h"
+#include "app/command.h"
+
+namespace app {
+
+std::vector<CommandInfo>& MutableCommands() {
+  static std::vector<CommandInfo> commands;
+  return commands;
+}
+const std::vector<CommandInfo>& Commands() { return MutableCommands(); }
+Command::Command(const char* name, const char* usage, CommandMain run) { MutableCommands().push_back({name, usage, run}); }
+
+}  // namespace app
 
 namespace {
 
 void PrintHelp() {
-  std::puts(
-      "keltrona " KELTRONA_VERSION " - a spear-fishing arcade game\n"
-      "\n"
-      "usage: keltrona [options]\n"
-      "\n"
-      "  --headless        run without window or sound\n"
-      "  --frames N        stop after N frames\n"
-      "  --help            show this help\n"
-      "  --version         print the version");
+  std::puts("keltrona " KELTRONA_VERSION " - a spear-fishing arcade game\n\nusage: keltrona [options]");
+  app::PrintPlayOptions();
+  std::puts("  --help            show this help\n  --version         print the version");
+  if (!app::Commands().empty()) {
+    std::puts("\ncommands:");
+    for (const auto& c : app::Commands()) std::printf("  keltrona %s\n", c.usage);
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 600;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty()) {
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
       PrintHelp();
       return 0;
     }
-    if (arg == "--version") {
+    if (args[0] == "--version") {
       std::puts("keltrona " KELTRONA_VERSION);
       return 0;
     }
-    if (arg == "--frames" && i + 1 < argc) {
-      frames = std::stoi(argv[++i]);
-      continue;
+    for (const auto& c : app::Commands()) {
+      if (args[0] == c.name) return c.run(std::vector<std::string>(args.begin() + 1, args.end()));
     }
-    if (arg == "--headless") continue;
-    std::fprintf(stderr, "keltrona: unknown option '%s' (see --help)\n", arg.c_str());
-    return 2;
   }
-  engine::Engine engine;
-  engine.RunFrames(frames);
-  std::printf("keltrona: ran %d frames headless\n", frames);
-  return 0;
+  try {
+    return app::Play(args);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "keltrona: %s\n", e.what());
+    return 1;
+  }
 }
