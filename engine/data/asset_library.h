@@ -1,0 +1,73 @@
+#pragma once
+// AssetLibrary: the loader object for one asset folder. Every file is read once and shared by all
+// handles to it; a failure is remembered too, so a broken file is reported the same way each time.
+//
+// Names are paths below the root with "/" ("sounds/shot.wav"); a name that leaves the folder, an
+// absolute one or one with a ":" is refused. A file's type comes from its ending (registry.h).
+// Messages name files as the display root joined with the name, e.g. "assets/levels/level1.json".
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/data/asset.h"
+#include "engine/data/data_error.h"
+
+namespace engine {
+
+struct AssetTypeInfo;
+
+class AssetLibrary {
+ public:
+  // displayRoot defaults to the root as given.
+  explicit AssetLibrary(std::filesystem::path root, std::string displayRoot = "");
+  AssetLibrary(const AssetLibrary&) = delete;
+  AssetLibrary& operator=(const AssetLibrary&) = delete;
+
+  const std::filesystem::path& Root() const { return root_; }
+  std::string DisplayName(std::string_view name) const;
+
+  // Loads (once) the named asset as T; a DataError when the file is missing, not a T file or broken.
+  template <class T>
+  Asset<T> Load(std::string_view name) {
+    return Asset<T>(LoadRecord(name, std::type_index(typeid(T))));
+  }
+  std::shared_ptr<const detail::AssetRecord> LoadRecord(std::string_view name, std::type_index type);
+  // Loads with whatever type the file's ending names (`keltrona check` does this with every file).
+  std::shared_ptr<const detail::AssetRecord> LoadAny(std::string_view name);
+
+  // Why a load failed: `reason` is set when the name itself is at fault (missing file, wrong type,
+  // bad name); `problems` holds what is wrong inside the file otherwise.
+  struct Failure {
+    std::string reason;
+    std::vector<DataProblem> problems;
+  };
+  // As LoadRecord, but reports instead of throwing; null on failure.
+  std::shared_ptr<const detail::AssetRecord> TryLoad(std::string_view name, std::type_index type, Failure& failure);
+
+  // Drops a cached file (after it was written) or everything, so the next load reads it again.
+  void Forget(std::string_view name);
+  void Clear();
+
+  // A name made canonical ("a/./b/../c.json" -> "a/c.json"); empty when it is not allowed.
+  static std::string NormalName(std::string_view name);
+
+ private:
+  struct Entry {
+    std::shared_ptr<const detail::AssetRecord> record;
+    Failure failure;
+    bool loading = false;
+  };
+  std::shared_ptr<const detail::AssetRecord> Load(const std::string& name, const AssetTypeInfo& type, Failure& failure);
+
+  std::filesystem::path root_;
+  std::string displayRoot_;
+  std::unordered_map<std::string, Entry> cache_;
+  std::vector<std::string> loading_;  // the chain of files being loaded, to name a cycle
+};
+
+}  // namespace engine

@@ -1,0 +1,181 @@
+#include "engine/data/field_kinds.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+namespace {
+
+bool ReadNumber(const nlohmann::json& json, double& out, std::string_view what, FieldContext& ctx) {
+  if (!json.is_number()) {
+    ctx.Expected(what, json);
+    return false;
+  }
+  out = json.get<double>();
+  return true;
+}
+
+// The shortest decimal that reads back as the same float, so files show 0.1 rather than 0.100000001.
+nlohmann::json ShortFloat(float value) {
+  if (!std::isfinite(value)) throw std::domain_error("cannot write a non-finite number to a file");
+  char text[32];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  (void)ec;
+  double shortest = 0.0;
+  std::from_chars(text, end, shortest);
+  return shortest;
+}
+
+template <int N, class V>
+void ReadFloats(const nlohmann::json& json, V& out, const char* what, FieldContext& ctx) {
+  if (!json.is_array() || json.size() != N) return ctx.Expected(what, json);
+  for (int i = 0; i < N; ++i) {
+    if (!json[i].is_number()) return ctx.Expected(what, json);
+  }
+  for (int i = 0; i < N; ++i) {
+    float f = 0.0f;
+    ReadPlain(json[i], f, ctx);
+    out[i] = f;
+  }
+}
+
+template <int N, class V>
+nlohmann::json WriteFloats(const V& value) {
+  nlohmann::json list = nlohmann::json::array();
+  for (int i = 0; i < N; ++i) list.push_back(ShortFloat(value[i]));
+  return list;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+void ReadPlain(const nlohmann::json& json, bool& out, FieldContext& ctx) {
+  if (!json.is_boolean()) return ctx.Expected(ExpectedPlain(&out), json);
+  out = json.get<bool>();
+}
+
+void ReadPlain(const nlohmann::json& json, int& out, FieldContext& ctx) {
+  double value = 0.0;
+  if (!json.is_number() || (json.is_number_float() && std::trunc(json.get<double>()) != json.get<double>())) {
+    return ctx.Expected(ExpectedPlain(&out), json);
+  }
+  if (json.is_number_unsigned()) {
+    if (json.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())) {
+      return ctx.Error("the number " + json.dump() + " is too large for a whole-number field");
+    }
+    out = static_cast<int>(json.get<uint64_t>());
+    return;
+  }
+  if (json.is_number_integer()) {
+    const int64_t v = json.get<int64_t>();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+      return ctx.Error("the number " + json.dump() + " is too large for a whole-number field");
+    }
+    out = static_cast<int>(v);
+    return;
+  }
+  value = json.get<double>();
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+    return ctx.Error("the number " + json.dump() + " is too large for a whole-number field");
+  }
+  out = static_cast<int>(value);
+}
+
+void ReadPlain(const nlohmann::json& json, float& out, FieldContext& ctx) {
+  double value = 0.0;
+  if (!ReadNumber(json, value, ExpectedPlain(&out), ctx)) return;
+  if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
+    return ctx.Error("the number " + json.dump() + " is too large for a float field");
+  }
+  out = static_cast<float>(value);
+}
+
+void ReadPlain(const nlohmann::json& json, double& out, FieldContext& ctx) {
+  ReadNumber(json, out, ExpectedPlain(&out), ctx);
+}
+
+void ReadPlain(const nlohmann::json& json, std::string& out, FieldContext& ctx) {
+  if (!json.is_string()) return ctx.Expected(ExpectedPlain(&out), json);
+  out = json.get<std::string>();
+}
+
+void ReadPlain(const nlohmann::json& json, Vec2& out, FieldContext& ctx) { ReadFloats<2>(json, out, ExpectedPlain(&out), ctx); }
+void ReadPlain(const nlohmann::json& json, Vec3& out, FieldContext& ctx) { ReadFloats<3>(json, out, ExpectedPlain(&out), ctx); }
+void ReadPlain(const nlohmann::json& json, Vec4& out, FieldContext& ctx) { ReadFloats<4>(json, out, ExpectedPlain(&out), ctx); }
+
+void ReadPlain(const nlohmann::json& json, Quat& out, FieldContext& ctx) {
+  Vec3 degrees(0.0f);
+  const size_t before = ctx.ErrorCount();
+  ReadFloats<3>(json, degrees, ExpectedPlain(&out), ctx);
+  if (ctx.ErrorCount() == before) out = Euler(degrees);
+}
+
+void ReadPlain(const nlohmann::json& json, Color& out, FieldContext& ctx) {
+  const char* what = ExpectedPlain(&out);
+  if (json.is_string()) {
+    const std::string& text = json.get_ref<const std::string&>();
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return ctx.Expected(what, json);
+    float channels[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    for (size_t i = 1, c = 0; i < text.size(); i += 2, ++c) {
+      const int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
+      if (hi < 0 || lo < 0) return ctx.Expected(what, json);
+      channels[c] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    out = Color(channels[0], channels[1], channels[2], channels[3]);
+    return;
+  }
+  if (!json.is_array() || (json.size() != 3 && json.size() != 4)) return ctx.Expected(what, json);
+  float channels[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  for (size_t i = 0; i < json.size(); ++i) {
+    if (!json[i].is_number()) return ctx.Expected(what, json);
+    const double v = json[i].get<double>();
+    if (v < 0.0 || v > 1.0) {
+      auto scope = ctx.Enter(i);
+      return ctx.Error("colour channels lie in 0..1, got " + json[i].dump());
+    }
+    channels[i] = static_cast<float>(v);
+  }
+  out = Color(channels[0], channels[1], channels[2], channels[3]);
+}
+
+nlohmann::json WritePlain(bool value) { return value; }
+nlohmann::json WritePlain(int value) { return value; }
+nlohmann::json WritePlain(float value) { return ShortFloat(value); }
+nlohmann::json WritePlain(double value) {
+  if (!std::isfinite(value)) throw std::domain_error("cannot write a non-finite number to a file");
+  return value;
+}
+nlohmann::json WritePlain(const std::string& value) { return value; }
+nlohmann::json WritePlain(const Vec2& value) { return WriteFloats<2>(value); }
+nlohmann::json WritePlain(const Vec3& value) { return WriteFloats<3>(value); }
+nlohmann::json WritePlain(const Vec4& value) { return WriteFloats<4>(value); }
+nlohmann::json WritePlain(const Quat& value) { return WriteFloats<3>(EulerAngles(value)); }
+nlohmann::json WritePlain(const Color& value) {
+  return nlohmann::json::array({ShortFloat(value.r), ShortFloat(value.g), ShortFloat(value.b), ShortFloat(value.a)});
+}
+
+const char* ExpectedPlain(const bool*) { return "true or false"; }
+const char* ExpectedPlain(const int*) { return "a whole number"; }
+const char* ExpectedPlain(const float*) { return "a number"; }
+const char* ExpectedPlain(const double*) { return "a number"; }
+const char* ExpectedPlain(const std::string*) { return "a string"; }
+const char* ExpectedPlain(const Vec2*) { return "a list of 2 numbers"; }
+const char* ExpectedPlain(const Vec3*) { return "a list of 3 numbers"; }
+const char* ExpectedPlain(const Vec4*) { return "a list of 4 numbers"; }
+const char* ExpectedPlain(const Quat*) { return "Euler degrees as a list of 3 numbers"; }
+const char* ExpectedPlain(const Color*) { return "a colour ([r, g, b], [r, g, b, a] in 0..1, or \"#rrggbb\")"; }
+
+bool ExpectList(const nlohmann::json& json, std::string_view what, FieldContext& ctx) {
+  if (json.is_array()) return true;
+  ctx.Expected(what, json);
+  return false;
+}
+
+}  // namespace engine
