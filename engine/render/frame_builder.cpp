@@ -1,0 +1,286 @@
+#include "engine/render/frame_builder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/platform/canvas_space.h"
+#include "engine/render/camera.h"
+#include "engine/render/font.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/outline.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/ui_pass.h"
+
+namespace engine {
+namespace {
+
+float MaxScale(const Mat4& m) {
+  return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+}
+
+void Quad(std::vector<UnlitVertex>& out, const Vec3 corners[4], const Vec2 uvs[4], uint32_t color) {
+  static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
+  for (int k : kOrder) out.push_back({corners[k], uvs[k], color});
+}
+
+}  // namespace
+
+uint32_t PackColor(const Color& c) {
+  auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  return byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
+}
+
+void FrameBatches::Clear() {
+  lit.clear();
+  outline.clear();
+  unlit.clear();
+  ui.clear();
+  batches.clear();
+  hasCamera = false;
+  underwater = false;
+}
+
+size_t FrameBatches::TriangleCount() const {
+  size_t n = 0;
+  for (const Batch& b : batches) n += b.count / 3;
+  return n;
+}
+
+void FrameBuilder::Push(FrameBatches& out, Material material, const Sprite* texture, size_t first, size_t end) {
+  if (end <= first) return;
+  if (!out.batches.empty()) {
+    Batch& last = out.batches.back();
+    if (last.material == material && last.texture == texture && last.first + last.count == first) {
+      last.count += static_cast<uint32_t>(end - first);
+      return;
+    }
+  }
+  out.batches.push_back(Batch{material, texture, static_cast<uint32_t>(first), static_cast<uint32_t>(end - first)});
+}
+
+void FrameBuilder::Build(RenderSystem& system, const Camera* camera, Vec2 viewport, FrameBatches& out) {
+  out.Clear();
+  ++stamp_;
+  out.viewport = viewport;
+  out.canvasSize = CanvasSpace{viewport}.Size();
+  out.environment = system.CurrentEnvironment();
+  out.clearColor = out.environment.fogColor;
+  if (camera) {
+    out.hasCamera = true;
+    out.viewProjection = camera->ViewProjection();
+    const Transform& ct = camera->GetTransform();
+    cameraPosition_ = ct.Position();
+    cameraRight_ = ct.Right();
+    cameraUp_ = ct.Up();
+    out.cameraPosition = cameraPosition_;
+    out.underwater = cameraPosition_.y < out.environment.waterLevel;
+    if (out.underwater) out.clearColor = out.environment.underwaterColor;
+    const Mat4& m = out.viewProjection;
+    for (int i = 0; i < 3; ++i) {
+      const Vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+      const Vec4 ri(m[0][i], m[1][i], m[2][i], m[3][i]);
+      planes_[i * 2] = r3 + ri;
+      planes_[i * 2 + 1] = r3 - ri;
+    }
+    for (Vec4& p : planes_) p /= std::max(glm::length(Vec3(p)), 1e-12f);
+
+    // Renderers under an enabled outline are drawn with it this frame.
+    for (Outline* outline : system.outlines) {
+      scratch_.clear();
+      outline->Owner().GetComponentsInChildren(scratch_);
+      for (MeshRenderer* r : scratch_) {
+        r->outlineStamp_ = stamp_;
+        r->outlineColor_ = outline->color;
+        r->outlineWidth_ = outline->width * viewport.x / kCanvasReference.x;
+      }
+    }
+
+    seeThrough_.clear();
+    outlined_.clear();
+    const size_t litStart = out.lit.size();
+    for (MeshRenderer* r : system.meshRenderers) {
+      MeshFilter* filter = r->Filter();
+      const Mesh* mesh = filter ? filter->TryGetMesh() : nullptr;
+      if (!mesh || mesh->vertices.empty() || r->color.a <= 0.0f) continue;
+      const Mat4& world = r->GetTransform().LocalToWorld();
+      const Vec3 center = Vec3(world * Vec4(mesh->BoundsCenter(), 1.0f));
+      const float radius = mesh->BoundsRadius() * MaxScale(world);
+      bool visible = true;
+      for (const Vec4& p : planes_) visible = visible && glm::dot(Vec3(p), center) + p.w >= -radius;
+      if (!visible) continue;
+      if (r->color.a < 1.0f) {
+        seeThrough_.push_back({glm::length(center - cameraPosition_), r, nullptr});
+      } else if (r->outlineStamp_ == stamp_) {
+        outlined_.push_back(r);
+      } else {
+        AddMesh(*r, out, false);
+      }
+    }
+    Push(out, Material::Lit, nullptr, litStart, out.lit.size());
+    const size_t outlinedStart = out.lit.size();
+    const size_t hullStart = out.outline.size();
+    for (MeshRenderer* r : outlined_) AddMesh(*r, out, true);
+    Push(out, Material::LitOutlined, nullptr, outlinedStart, out.lit.size());
+    Push(out, Material::OutlineHull, nullptr, hullStart, out.outline.size());
+
+    for (SpriteRenderer* s : system.sprites) {
+      if (s->color.a <= 0.0f) continue;
+      const Vec3 center = s->GetTransform().Position();
+      seeThrough_.push_back({glm::length(center - cameraPosition_), nullptr, s});
+    }
+    std::sort(seeThrough_.begin(), seeThrough_.end(),
+              [](const SeeThrough& a, const SeeThrough& b) { return a.distance > b.distance; });
+    for (const SeeThrough& item : seeThrough_) {
+      if (item.mesh) {
+        const size_t first = out.lit.size();
+        AddMesh(*item.mesh, out, false);
+        Push(out, Material::LitTransparent, nullptr, first, out.lit.size());
+      } else {
+        const size_t first = out.unlit.size();
+        AddSprite(*item.sprite, out);
+        Push(out, Material::Sprite, item.sprite->sprite.get(), first, out.unlit.size());
+      }
+    }
+    AddLines(system, out);
+    AddParticles(system, out);
+  }
+  AddUi(system.Ui(), out);
+}
+
+void FrameBuilder::AddMesh(MeshRenderer& r, FrameBatches& out, bool outlined) {
+  const Mesh& mesh = *r.Filter()->TryGetMesh();
+  const Mat4& world = r.GetTransform().LocalToWorld();
+  const glm::mat3 linear(world);
+  const glm::mat3 normals = glm::transpose(glm::inverse(linear));
+  // A mirroring scale turns the triangles inside out; swapping two corners turns them back.
+  const bool mirrored = glm::determinant(linear) < 0.0f;
+  const uint32_t color = PackColor(r.color);
+  const uint32_t hullColor = PackColor(r.outlineColor_);
+  const size_t n = mesh.vertices.size();
+  for (size_t i = 0; i < n; ++i) {
+    const size_t k = mirrored ? (i % 3 == 1 ? i + 1 : i % 3 == 2 ? i - 1 : i) : i;
+    const MeshVertex& v = mesh.vertices[k];
+    const Vec3 p = Vec3(world * Vec4(v.position, 1.0f));
+    out.lit.push_back({p, glm::normalize(normals * v.normal), color});
+    if (outlined) out.outline.push_back({p, glm::normalize(normals * v.outlineNormal), hullColor, r.outlineWidth_});
+  }
+}
+
+void FrameBuilder::AddSprite(const SpriteRenderer& s, FrameBatches& out) {
+  const Mat4& world = s.GetTransform().LocalToWorld();
+  const Vec2 h = s.size * 0.5f;
+  const Vec3 corners[4] = {Vec3(world * Vec4(-h.x, -h.y, 0, 1)), Vec3(world * Vec4(h.x, -h.y, 0, 1)),
+                           Vec3(world * Vec4(h.x, h.y, 0, 1)), Vec3(world * Vec4(-h.x, h.y, 0, 1))};
+  // Image rows run from the top, so v grows downwards.
+  const Vec2 uvs[4] = {Vec2(0, 1), Vec2(1, 1), Vec2(1, 0), Vec2(0, 0)};
+  Quad(out.unlit, corners, uvs, PackColor(s.color));
+}
+
+void FrameBuilder::AddLines(RenderSystem& system, FrameBatches& out) {
+  const size_t first = out.unlit.size();
+  const Vec2 white(0.5f);
+  const Vec2 uvs[4] = {white, white, white, white};
+  for (LineRenderer* line : system.lines) {
+    const size_t n = line->positions.size();
+    if (n < 2 || line->width <= 0.0f || line->color.a <= 0.0f) continue;
+    const Mat4 world = line->useWorldSpace ? Mat4(1.0f) : line->GetTransform().LocalToWorld();
+    const uint32_t color = PackColor(line->color);
+    const float half = line->width * 0.5f;
+    auto point = [&](size_t i) { return Vec3(world * Vec4(line->positions[i], 1.0f)); };
+    // Each point's side vector lies across the line and across the view, so the strip faces the camera.
+    Vec3 previousSide(0.0f);
+    auto side = [&](size_t i) {
+      const Vec3 tangent = point(std::min(i + 1, n - 1)) - point(i > 0 ? i - 1 : 0);
+      Vec3 s = glm::cross(tangent, cameraPosition_ - point(i));
+      const float len = glm::length(s);
+      if (len > 1e-9f) previousSide = s / len * half;
+      return previousSide;
+    };
+    Vec3 a = point(0), sa = side(0);
+    for (size_t i = 1; i < n; ++i) {
+      const Vec3 b = point(i), sb = side(i);
+      if (glm::dot(b - a, b - a) > 1e-12f) {
+        const Vec3 corners[4] = {a - sa, b - sb, b + sb, a + sa};
+        Quad(out.unlit, corners, uvs, color);
+      }
+      a = b;
+      sa = sb;
+    }
+  }
+  Push(out, Material::Line, nullptr, first, out.unlit.size());
+}
+
+void FrameBuilder::AddParticles(RenderSystem& system, FrameBatches& out) {
+  const size_t first = out.unlit.size();
+  const Vec2 uvs[4] = {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)};
+  for (ParticleSystem* ps : system.particleSystems) {
+    for (const Particle& p : ps->Particles()) {
+      Color c = p.color;
+      if (ps->fadeOut) c.a *= std::clamp(p.remainingLifetime / std::max(p.startLifetime, 1e-6f), 0.0f, 1.0f);
+      const Vec3 r = cameraRight_ * (p.size * 0.5f), u = cameraUp_ * (p.size * 0.5f);
+      const Vec3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
+      Quad(out.unlit, corners, uvs, PackColor(c));
+    }
+  }
+  Push(out, Material::Particle, nullptr, first, out.unlit.size());
+}
+
+void FrameBuilder::AddUi(UiPass& ui, FrameBatches& out) {
+  if (ui.Commands().empty()) return;
+  const Font& font = ui.GetFont();
+  const Vec2 solid = font.Atlas().solidUv;
+  for (const UiPass::Command& c : ui.Commands()) {
+    const size_t first = out.ui.size();
+    const Vec2 p = c.rect.position, s = c.rect.size;
+    if (c.kind == UiPass::Kind::Rect || c.kind == UiPass::Kind::Image) {
+      const Vec3 corners[4] = {Vec3(p, 0), Vec3(p.x + s.x, p.y, 0), Vec3(p + s, 0), Vec3(p.x, p.y + s.y, 0)};
+      if (c.kind == UiPass::Kind::Rect) {
+        const Vec2 uvs[4] = {solid, solid, solid, solid};
+        Quad(out.ui, corners, uvs, PackColor(c.color));
+        Push(out, Material::UiAtlas, nullptr, first, out.ui.size());
+      } else {
+        const Vec2 uvs[4] = {Vec2(c.uv.x, c.uv.w), Vec2(c.uv.z, c.uv.w), Vec2(c.uv.z, c.uv.y), Vec2(c.uv.x, c.uv.y)};
+        Quad(out.ui, corners, uvs, PackColor(c.color));
+        Push(out, Material::UiImage, c.image.get(), first, out.ui.size());
+      }
+      continue;
+    }
+    const std::string_view text = ui.TextOf(c);
+    const float k = c.size / Font::kAtlasSize;
+    const uint32_t color = PackColor(c.color);
+    float baseline = p.y;
+    size_t start = 0;
+    for (;;) {
+      const size_t end = text.find('\n', start);
+      const std::string_view line = text.substr(start, end == std::string_view::npos ? text.npos : end - start);
+      const float width = font.LineWidth(line, c.size);
+      float pen = c.align == TextAlign::Center ? p.x - width * 0.5f : c.align == TextAlign::Right ? p.x - width : p.x;
+      uint32_t previous = 0;
+      for (size_t i = 0; i < line.size();) {
+        const uint32_t cp = NextCodepoint(line, i);
+        if (previous) pen += font.Kerning(previous, cp, c.size);
+        previous = cp;
+        const Glyph& g = font.GlyphFor(cp);
+        if (g.visible) {
+          const Vec2 lo = Vec2(pen, baseline) + g.boxMin * k, hi = Vec2(pen, baseline) + g.boxMax * k;
+          const Vec3 corners[4] = {Vec3(lo, 0), Vec3(hi.x, lo.y, 0), Vec3(hi, 0), Vec3(lo.x, hi.y, 0)};
+          const Vec2 uvs[4] = {Vec2(g.uvMin.x, g.uvMax.y), Vec2(g.uvMax.x, g.uvMax.y), Vec2(g.uvMax.x, g.uvMin.y),
+                               Vec2(g.uvMin.x, g.uvMin.y)};
+          Quad(out.ui, corners, uvs, color);
+        }
+        pen += g.advance * k;
+      }
+      if (end == std::string_view::npos) break;
+      baseline -= font.LineHeight(c.size);
+      start = end + 1;
+    }
+    Push(out, Material::UiAtlas, nullptr, first, out.ui.size());
+  }
+}
+
+}  // namespace engine

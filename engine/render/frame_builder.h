@@ -1,0 +1,46 @@
+#pragma once
+// FrameBuilder: turns the render system's lists into a frame's batches for one camera: culls meshes
+// outside the view, transforms them into world space, faces lines and particles to the camera, sorts
+// see-through things back to front and merges neighbours of one material.
+
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/frame_batches.h"
+
+namespace engine {
+
+class Camera;
+class RenderSystem;
+class UiPass;
+class MeshRenderer;
+class SpriteRenderer;
+
+class FrameBuilder {
+ public:
+  void Build(RenderSystem& system, const Camera* camera, Vec2 viewport, FrameBatches& out);
+
+ private:
+  void AddMesh(MeshRenderer& renderer, FrameBatches& out, bool outlined);
+  void AddSprite(const SpriteRenderer& sprite, FrameBatches& out);
+  void AddLines(RenderSystem& system, FrameBatches& out);
+  void AddParticles(RenderSystem& system, FrameBatches& out);
+  void AddUi(UiPass& ui, FrameBatches& out);
+  void Push(FrameBatches& out, Material material, const Sprite* texture, size_t first, size_t end);
+
+  struct SeeThrough {
+    float distance;
+    MeshRenderer* mesh;
+    const SpriteRenderer* sprite;
+  };
+  std::vector<SeeThrough> seeThrough_;
+  std::vector<MeshRenderer*> scratch_;
+  std::vector<MeshRenderer*> outlined_;
+  Vec4 planes_[6];
+  Vec3 cameraPosition_{0.0f};
+  Vec3 cameraRight_{1.0f, 0.0f, 0.0f};
+  Vec3 cameraUp_{0.0f, 1.0f, 0.0f};
+  int64_t stamp_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#include "engine/render/mesh_filter.h"
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+const Mesh& MeshFilter::GetMesh() {
+  if (!built_ || !(builtShape_ == mesh)) {
+    built_ = SharedMesh(mesh);
+    builtShape_ = mesh;
+    failed_ = false;
+  }
+  return *built_;
+}
+
+const Mesh* MeshFilter::TryGetMesh() {
+  if (failed_ && builtShape_ == mesh) return nullptr;
+  try {
+    return &GetMesh();
+  } catch (const std::exception& e) {
+    failed_ = true;
+    built_.reset();
+    builtShape_ = mesh;
+    Log(Owner().Path() + ": MeshFilter: " + e.what());
+    return nullptr;
+  }
+}
+
+}  // namespace engine

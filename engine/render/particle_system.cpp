@@ -1,0 +1,142 @@
+#include "engine/render/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/transform.h"
+#include "engine/render/render_system.h"
+
+namespace engine {
+namespace {
+
+constexpr float kGravity = 9.81f;
+
+float Draw(RandomGenerator& random, Vec2 range) { return random.Range(std::min(range.x, range.y), std::max(range.x, range.y)); }
+
+Vec3 InsideUnitSphere(RandomGenerator& random) {
+  for (;;) {
+    const Vec3 p(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f));
+    if (glm::dot(p, p) <= 1.0f) return p;
+  }
+}
+
+}  // namespace
+
+void ParticleSystem::Reserve() {
+  const size_t cap = static_cast<size_t>(std::max(maxParticles, 0));
+  if (particles_.capacity() < cap) particles_.reserve(cap);
+  if (!seeded_) {
+    random_.InitState(static_cast<uint32_t>(seed != 0 ? seed : static_cast<int>(CreationIndex() * 2654435761u)));
+    seeded_ = true;
+  }
+}
+
+void ParticleSystem::Play() {
+  Reserve();
+  playing_ = true;
+  emitting_ = true;
+  cycleTime_ = 0.0f;
+  emitDebt_ = 0.0f;
+  nextBurst_ = 0;
+  std::sort(bursts.begin(), bursts.end(), [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
+}
+
+void ParticleSystem::Stop(bool clear) {
+  playing_ = false;
+  emitting_ = false;
+  if (clear) Clear();
+}
+
+void ParticleSystem::Clear() { particles_.clear(); }
+
+void ParticleSystem::Emit(int count) {
+  Reserve();
+  for (int i = 0; i < count; ++i) EmitOne();
+}
+
+void ParticleSystem::EmitOne() {
+  if (particles_.size() >= static_cast<size_t>(std::max(maxParticles, 0))) return;
+  Vec3 localPos, localDir;
+  if (shape == EmitterShape::Sphere) {
+    const Vec3 p = InsideUnitSphere(random_);
+    localPos = p * shapeRadius;
+    const float len = glm::length(p);
+    localDir = len > 1e-5f ? p / len : kForward;
+  } else {
+    // A point on the cone's base disc, leaving at the angle its distance from the centre gives.
+    const Vec2 disc = random_.InsideUnitCircle();
+    localPos = Vec3(disc.x * shapeRadius, disc.y * shapeRadius, 0.0f);
+    const float spread = std::tan(glm::radians(std::clamp(shapeAngle, 0.0f, 89.0f)));
+    localDir = glm::normalize(Vec3(disc.x * spread, disc.y * spread, 1.0f));
+  }
+  const Transform& t = GetTransform();
+  Particle p;
+  p.position = t.TransformPoint(localPos);
+  p.velocity = t.TransformDirection(localDir) * Draw(random_, startSpeed);
+  p.startLifetime = std::max(Draw(random_, startLifetime), 1e-3f);
+  p.remainingLifetime = p.startLifetime;
+  p.size = Draw(random_, startSize);
+  p.color = startColor;
+  particles_.push_back(p);
+}
+
+void ParticleSystem::Simulate(float dt) {
+  if (dt <= 0.0f) return;
+  // Age and move the live ones first, so new particles start their life this frame untouched.
+  const Vec3 gravity(0.0f, -kGravity * gravityModifier * dt, 0.0f);
+  size_t kept = 0;
+  for (size_t i = 0; i < particles_.size(); ++i) {
+    Particle p = particles_[i];
+    p.remainingLifetime -= dt;
+    if (p.remainingLifetime <= 0.0f) continue;
+    p.velocity += gravity;
+    p.position += p.velocity * dt;
+    particles_[kept++] = p;
+  }
+  particles_.resize(kept);
+
+  if (emitting_) {
+    const float cycle = std::max(duration, 1e-3f);
+    float remaining = dt;
+    while (remaining > 0.0f && emitting_) {
+      const float step = std::min(remaining, cycle - cycleTime_);
+      const float reached = cycleTime_ + step;
+      while (nextBurst_ < bursts.size() && bursts[nextBurst_].time <= reached) Emit(bursts[nextBurst_++].count);
+      emitDebt_ += std::max(rateOverTime, 0.0f) * step;
+      const int whole = static_cast<int>(emitDebt_);
+      emitDebt_ -= static_cast<float>(whole);
+      for (int i = 0; i < whole; ++i) EmitOne();
+      cycleTime_ = reached;
+      remaining -= step;
+      if (cycleTime_ >= cycle) {
+        cycleTime_ = 0.0f;
+        nextBurst_ = 0;
+        if (!looping) emitting_ = false;
+      }
+    }
+  }
+  // A one-shot emitter has finished once it stopped emitting and its last particle is gone.
+  if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
+}
+
+int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
+  if (out.size() < particles_.size()) out.resize(particles_.size());
+  std::copy(particles_.begin(), particles_.end(), out.begin());
+  return static_cast<int>(particles_.size());
+}
+
+void ParticleSystem::SetParticles(std::span<const Particle> particles) {
+  Reserve();
+  const size_t n = std::min(particles.size(), static_cast<size_t>(std::max(maxParticles, 0)));
+  particles_.assign(particles.begin(), particles.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+void ParticleSystem::OnEnable() {
+  RenderComponent::OnEnable();
+  if (playOnAwake) Play();
+}
+
+void ParticleSystem::Enlist(RenderSystem& system) { system.particleSystems.Add(this); }
+void ParticleSystem::Delist(RenderSystem& system) { system.particleSystems.Remove(this); }
+
+}  // namespace engine

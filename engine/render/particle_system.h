@@ -1,0 +1,98 @@
+#pragma once
+// ParticleSystem: an emitter of small camera-facing discs, simulated in world space on scaled game
+// time (slow motion slows the particles too). The particle store is sized by maxParticles when the
+// emitter starts, so a steady frame allocates nothing.
+//
+// Emission: `rateOverTime` particles per second plus bursts at set times of each cycle of `duration`
+// seconds; a looping emitter starts a new cycle when one ends, a one-shot one stops emitting.
+// Start values are drawn uniformly from their min..max ranges (x..y). Particles leave the shape
+// (a cone opening along the object's +z, or a sphere) and fall with `gravityModifier` x 9.81.
+// The emitter draws from a generator of its own, so particles never disturb the game's seeded draws.
+
+#include <span>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/math.h"
+#include "engine/core/random.h"
+#include "engine/render/render_component.h"
+
+namespace engine {
+
+struct Particle {
+  Vec3 position{0.0f};
+  Vec3 velocity{0.0f};
+  float startLifetime = 1.0f;
+  float remainingLifetime = 1.0f;
+  float size = 1.0f;
+  Color color = Color::White();
+};
+
+struct ParticleBurst {
+  float time = 0.0f;  // seconds into the cycle
+  int count = 10;
+};
+
+enum class EmitterShape : uint8_t { Cone, Sphere };
+
+class ParticleSystem final : public RenderComponent {
+ public:
+  // Settings (designer data).
+  float duration = 5.0f;
+  bool looping = true;
+  bool playOnAwake = true;
+  Vec2 startLifetime{5.0f, 5.0f};
+  Vec2 startSpeed{5.0f, 5.0f};
+  Vec2 startSize{1.0f, 1.0f};
+  Color startColor = Color::White();
+  float gravityModifier = 0.0f;
+  float rateOverTime = 10.0f;
+  std::vector<ParticleBurst> bursts;
+  EmitterShape shape = EmitterShape::Cone;
+  float shapeAngle = 25.0f;  // cone half-angle, degrees
+  float shapeRadius = 1.0f;  // cone base or sphere radius
+  int maxParticles = 1000;
+  bool fadeOut = true;       // alpha follows the remaining share of life
+  int seed = 0;              // 0: a seed of its own per emitter
+
+  // Control.
+  void Play();                    // starts (or restarts) a cycle
+  void Stop(bool clear = false);  // stops emitting; live particles run out unless cleared
+  void Clear();                   // removes the live particles
+  bool IsPlaying() const { return playing_; }
+  bool IsEmitting() const { return emitting_; }
+  // Emits a number of particles now, playing or not.
+  void Emit(int count);
+
+  // Live particles.
+  int ParticleCount() const { return static_cast<int>(particles_.size()); }
+  std::span<const Particle> Particles() const { return particles_; }
+  // Copies the live particles into out (grown when too small) and returns how many there are.
+  int GetParticles(std::vector<Particle>& out) const;
+  // Replaces the live particles (at most maxParticles of them are kept).
+  void SetParticles(std::span<const Particle> particles);
+
+  // Advances by seconds of scaled time; the render system calls it once per frame.
+  void Simulate(float dt);
+
+  void OnEnable() override;
+
+ protected:
+  void Enlist(RenderSystem& system) override;
+  void Delist(RenderSystem& system) override;
+
+ private:
+  void EmitOne();
+  void Reserve();
+
+  std::vector<Particle> particles_;
+  RandomGenerator random_;
+  bool seeded_ = false;
+  bool playing_ = false;
+  bool emitting_ = false;
+  float cycleTime_ = 0.0f;
+  float emitDebt_ = 0.0f;
+  size_t nextBurst_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// RenderSettings: the scene's light and air (or water). One per scene; without one the defaults
+// below apply. Above the water level the sky colour fills the background and distant things fade
+// into fogColor; once the camera is below it, everything fades into underwaterColor, sooner.
+
+#include "engine/core/color.h"
+#include "engine/core/math.h"
+#include "engine/render/render_component.h"
+
+namespace engine {
+
+struct Environment {
+  Vec3 sunDirection{0.35f, -1.0f, 0.45f};  // the way the sunlight travels
+  Color sunColor{1.0f, 0.96f, 0.88f, 1.0f};
+  Color skyColor{0.62f, 0.72f, 0.80f, 1.0f};     // ambient light from above
+  Color groundColor{0.30f, 0.28f, 0.25f, 1.0f};  // ambient light from below
+  Color fogColor{0.66f, 0.84f, 0.95f, 1.0f};
+  float fogStart = 30.0f;
+  float fogEnd = 160.0f;
+  Color underwaterColor{0.05f, 0.36f, 0.50f, 1.0f};
+  float underwaterFogStart = 2.0f;
+  float underwaterFogEnd = 45.0f;
+  float waterLevel = 0.0f;
+};
+
+// The same values as scene fields, one by one, so a scene file can set each.
+class RenderSettings final : public RenderComponent {
+ public:
+  Vec3 sunDirection = Environment{}.sunDirection;
+  Color sunColor = Environment{}.sunColor;
+  Color skyColor = Environment{}.skyColor;
+  Color groundColor = Environment{}.groundColor;
+  Color fogColor = Environment{}.fogColor;
+  float fogStart = Environment{}.fogStart;
+  float fogEnd = Environment{}.fogEnd;
+  Color underwaterColor = Environment{}.underwaterColor;
+  float underwaterFogStart = Environment{}.underwaterFogStart;
+  float underwaterFogEnd = Environment{}.underwaterFogEnd;
+  float waterLevel = Environment{}.waterLevel;
+
+  Environment ToEnvironment() const;
+
+ protected:
+  void Enlist(RenderSystem& system) override;
+  void Delist(RenderSystem& system) override;
+};
+
+}  // namespace engine

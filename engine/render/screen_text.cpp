@@ -1,0 +1,26 @@
+#include "engine/render/screen_text.h"
+
+#include <stdexcept>
+
+#include "engine/platform/canvas_space.h"
+#include "engine/render/render_system.h"
+
+namespace engine {
+
+TextAlign ScreenText::Align() const {
+  if (alignment == "left") return TextAlign::Left;
+  if (alignment == "center") return TextAlign::Center;
+  if (alignment == "right") return TextAlign::Right;
+  throw std::invalid_argument("alignment '" + alignment + "' is not left, center or right");
+}
+
+Vec2 ScreenText::CanvasPosition() const {
+  const Vec2 canvas = CanvasSpace{RenderSystem::Get().ViewportSize()}.Size();
+  return anchor * canvas + offset;
+}
+
+void ScreenText::OnCreate() { (void)Align(); }
+
+void ScreenText::OnLateFrame() { UiPass::Get().DrawText(text, CanvasPosition(), size, color, Align()); }
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#include "engine/render/sprite.h"
+
+#include <stb/stb_image.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace engine {
+namespace {
+uint64_t g_nextSerial = 1;
+}
+
+Sprite::Sprite(int width, int height, std::vector<uint8_t> rgba, std::string name)
+    : width_(width), height_(height), rgba_(std::move(rgba)), name_(std::move(name)), serial_(g_nextSerial++) {
+  if (width <= 0 || height <= 0 || rgba_.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+    throw std::invalid_argument("sprite '" + name_ + "': " + std::to_string(rgba_.size()) + " bytes do not make a " +
+                                std::to_string(width) + " x " + std::to_string(height) + " RGBA image");
+  }
+}
+
+std::shared_ptr<Sprite> Sprite::Load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("image not found: " + path);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return Decode(path, bytes.data(), bytes.size());
+}
+
+std::shared_ptr<Sprite> Sprite::Decode(const std::string& name, const uint8_t* bytes, size_t size) {
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4);
+  if (!pixels) {
+    const char* why = stbi_failure_reason();
+    throw std::runtime_error("image " + name + " cannot be read: " + (why ? why : "unknown format"));
+  }
+  std::vector<uint8_t> rgba(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  stbi_image_free(pixels);
+  return std::make_shared<Sprite>(w, h, std::move(rgba), name);
+}
+
+}  // namespace engine
