@@ -1,0 +1,16 @@
+#pragma once
+// Execution order of the game's component types: within each hook phase, lower values run first;
+// types left unlisted run at 0. Registrations take their value from here, so the start-up order is
+// decided in one place.
+
+namespace ExecutionOrder {
+
+// The singletons: registered, and the progress loaded, before any other component reads them.
+inline constexpr int kManagers = -1000;
+// The diver resets itself and registers as the player before the level handler spawns the first
+// level and before the hat shop dresses it.
+inline constexpr int kDiver = -100;
+// The level handler, the screens, the hat shop and everything else.
+inline constexpr int kDefault = 0;
+
+}  // namespace ExecutionOrder

@@ -1,0 +1,64 @@
+#pragma once
+// GameManager: owns the four level events, the level counter and the progress record, and holds the
+// references the other components reach through it.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/event_list.h"
+#include "engine/core/math.h"
+#include "engine/core/scene_object.h"
+#include "game/flow/singleton.h"
+#include "game/save/save_data.h"
+
+class GameManager : public Singleton<GameManager> {
+ public:
+  static constexpr int32_t kFirstLevel = 1;
+  static constexpr int32_t kLastLevel = 99999;
+
+  // Level events. A raiser checks that a list is not empty; the manager's own handlers come first.
+  engine::EventList OnLevelStart;     // the player pressed start
+  engine::EventList OnBetweenLevels;  // the player left the level-complete or level-fail screen
+  engine::EventList OnLevelComplete;  // the diver reached the end zone with the goals met
+  engine::EventList OnLevelFail;      // the diver reached the end zone with the goals not met
+
+  // Designer-set: the four virtual cameras.
+  engine::Ref<engine::SceneObject> playerFollowCam;
+  engine::Ref<engine::SceneObject> underwaterFollowcam;
+  engine::Ref<engine::SceneObject> shopCam;
+  engine::Ref<engine::SceneObject> levelEndCam;
+
+  // The follow cameras' offset; set by the camera reset and the trigger zones, not by the designer.
+  engine::Vec3 camOffsetValue{0.0f};
+  // The ordered points the diver runs along in the current level. The level's path component shares
+  // this list rather than copying it; null until the first level is spawned.
+  std::shared_ptr<std::vector<engine::Vec3>> pathPositions;
+  // The progress record: read at start, rewritten by Save.
+  std::shared_ptr<SaveData> saveData = std::make_shared<SaveData>();
+
+  void OnCreate() override;
+
+  // The scene's main camera object (tagged "MainCamera").
+  engine::Ref<engine::SceneObject> MainCam() const { return _mainCam; }
+  void SetMainCam(engine::Ref<engine::SceneObject> camera) { _mainCam = camera; }
+  // The diver's object; the diver registers itself.
+  engine::Ref<engine::SceneObject> Player() const { return _player; }
+  void SetPlayer(engine::Ref<engine::SceneObject> player) { _player = player; }
+
+  // The number of the level being played.
+  int32_t LevelCounter() const { return _levelCounter; }
+  // Clamped to kFirstLevel..kLastLevel, so the counter neither starts at 0 nor wraps.
+  void SetLevelCounter(int32_t value);
+
+  // Fills saveData from the save file, or with the first-start record when there is none.
+  void Load();
+  // Takes the live progress into saveData and writes it. A write that fails is logged and the
+  // progress stays in memory for the next save, so the raise this runs in goes on.
+  void Save();
+
+ private:
+  engine::Ref<engine::SceneObject> _mainCam;
+  engine::Ref<engine::SceneObject> _player;
+  int32_t _levelCounter = kFirstLevel;
+};

@@ -1,0 +1,137 @@
+#include "game/save/durable_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "game/save/save_file_error.h"
+
+namespace Keltrona::SaveLoad {
+namespace {
+
+std::string Reason(int error) { return std::strerror(error); }
+
+[[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
+  throw SaveFileError(what + " " + path + ": " + Reason(error));
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void WriteAll(int fd, std::span<const uint8_t> bytes, const std::string& path) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("cannot write", path, errno);
+    }
+    if (n == 0) Fail("cannot write", path, EIO);
+    done += static_cast<size_t>(n);
+  }
+}
+
+// Makes the renames themselves durable. Only the durability across a power cut is at stake here (the
+// new file is complete and in place), and some file systems cannot sync a folder, so it is best effort.
+void SyncDirectory(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+void ReplaceFileDurably(const std::string& path, std::span<const uint8_t> bytes, const std::string& backupPath) {
+  const std::string temporary = path + ".tmp";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) Fail("cannot create", temporary, errno);
+  try {
+    WriteAll(fd, bytes, temporary);
+    if (::fsync(fd) != 0) Fail("cannot flush", temporary, errno);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    Fail("cannot close", temporary, error);
+  }
+
+  const bool hadPrevious = Exists(path);
+  if (hadPrevious && ::rename(path.c_str(), backupPath.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    throw SaveFileError("cannot keep " + path + " as " + backupPath + ": " + Reason(error));
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    // Put the previous file back, so the next load finds it where it was.
+    if (hadPrevious) ::rename(backupPath.c_str(), path.c_str());
+    ::unlink(temporary.c_str());
+    throw SaveFileError("cannot move " + temporary + " to " + path + ": " + Reason(error));
+  }
+  SyncDirectory(DirectoryOf(path));
+}
+
+std::optional<std::vector<uint8_t>> ReadSmallFile(const std::string& path, size_t maxBytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    // Nothing there, or a folder on the way that is not a folder: either way there is no file.
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    Fail("cannot open", path, errno);
+  }
+  std::vector<uint8_t> bytes;
+  try {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) Fail("cannot inspect", path, errno);
+    if (!S_ISREG(info.st_mode)) throw SaveFileError(path + " is not a regular file");
+    // Read one byte past the limit, so a file that grew since fstat is caught as well.
+    bytes.resize(maxBytes + 1);
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        Fail("cannot read", path, errno);
+      }
+      if (n == 0) break;
+      done += static_cast<size_t>(n);
+    }
+    if (done > maxBytes) {
+      throw SaveFileError(path + " is larger than " + std::to_string(maxBytes) + " bytes, too large for this kind of file");
+    }
+    bytes.resize(done);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+  return bytes;
+}
+
+std::string MoveAside(const std::string& path) {
+  constexpr int kMaxTries = 1000;
+  for (int n = 1; n <= kMaxTries; ++n) {
+    const std::string aside = path + ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n));
+    if (Exists(aside)) continue;
+    if (::rename(path.c_str(), aside.c_str()) != 0) Fail("cannot rename", path, errno);
+    return aside;
+  }
+  throw SaveFileError("cannot move " + path + " aside: " + std::to_string(kMaxTries) + " damaged copies are there already");
+}
+
+}  // namespace Keltrona::SaveLoad

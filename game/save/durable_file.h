@@ -1,0 +1,25 @@
+#pragma once
+// Small files that must survive crashes: a replacement is either wholly there or not at all.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Keltrona::SaveLoad {
+
+// Replaces the file at path with bytes: writes path + ".tmp" beside it, flushes that to disk, keeps
+// the current file (if any) as backupPath and renames the new one into place. A failure at any step
+// throws SaveFileError and leaves the current file, or the backup, intact; no temporary stays.
+void ReplaceFileDurably(const std::string& path, std::span<const uint8_t> bytes, const std::string& backupPath);
+
+// The bytes of a regular file of at most maxBytes, or none when nothing is at path. Anything else
+// (a folder, a file too large, a read error) throws SaveFileError.
+std::optional<std::vector<uint8_t>> ReadSmallFile(const std::string& path, size_t maxBytes);
+
+// Renames the file at path to the first free name of path + ".damaged", ".damaged-2", ... and
+// returns that name; throws SaveFileError when it cannot.
+std::string MoveAside(const std::string& path);
+
+}  // namespace Keltrona::SaveLoad

@@ -1,0 +1,42 @@
+#pragma once
+// SaveLoadHandler: the progress record's file, "Keltrona.save" in the current data directory.
+//
+// A save never damages the previous one: it is written beside it, flushed to disk and renamed into
+// place, and the previous save stays as "Keltrona.save.bak". A save file that cannot be read is
+// moved aside (never deleted) and the backup is loaded in its stead when it reads.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "game/save/game_data.h"
+#include "game/save/save_data.h"
+#include "game/save/save_file_error.h"
+
+namespace Keltrona::SaveLoad {
+
+class SaveLoadHandler {
+ public:
+  static constexpr const char* kFileName = "Keltrona.save";
+  static constexpr const char* kBackupSuffix = ".bak";
+  // Far above any real save; a bigger file is not one.
+  static constexpr size_t kMaxFileBytes = 64 * 1024;
+
+  static std::string SaveFilePath();
+  static std::string BackupFilePath();
+
+  // Writes the record over the save file. Only SaveData records can be written (else
+  // std::invalid_argument). A file that cannot be written throws SaveFileError; the previous save is
+  // then untouched.
+  static void SaveGameData(const GameData& data);
+
+  // The stored record, or none when there is no save file. A save file that cannot be read is moved
+  // aside and the backup is returned if it reads, else none; one log line says what happened.
+  static std::unique_ptr<GameData> LoadGameData();
+
+  // One file as it is, with no recovery: none when nothing is there, SaveFileError naming the file
+  // and the problem when it cannot be read as a SaveData record.
+  static std::optional<SaveData> ReadSaveFile(const std::string& path);
+};
+
+}  // namespace Keltrona::SaveLoad

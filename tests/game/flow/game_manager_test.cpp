@@ -1,0 +1,187 @@
+#include "game/flow/game_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/platform/data_dir.h"
+#include "game/save/save_load_handler.h"
+#include "game/save/save_record_writer.h"
+#include "tests/game/save/temp_data_dir.h"
+#include "tests/support/harness.h"
+
+using Keltrona::SaveLoad::SaveLoadHandler;
+using Keltrona::SaveLoad::WriteSaveRecord;
+using save_testing::ReadBytes;
+using save_testing::TempDataDir;
+using save_testing::WriteBytes;
+
+namespace {
+
+class GameManagerTest : public ::testing::Test {
+ protected:
+  GameManager& Create(const std::string& name = "GameManager") {
+    return h.Make(name).AddComponent<GameManager>();
+  }
+  void Store(const SaveData& record) { WriteBytes(dir.SavePath(), WriteSaveRecord(record)); }
+  std::optional<SaveData> Stored() { return SaveLoadHandler::ReadSaveFile(dir.SavePath()); }
+
+  TempDataDir dir;
+  testing_support::Harness h;
+};
+
+TEST_F(GameManagerTest, FirstStartWithNoSaveFile) {
+  GameManager& gm = Create();
+  EXPECT_EQ(GameManager::instance.Get(), &gm);
+  EXPECT_EQ(gm.LevelCounter(), 1);
+  SaveData expected;
+  expected.haptic = true;  // the one field a first start sets
+  EXPECT_EQ(*gm.saveData, expected);
+  EXPECT_FALSE(gm.pathPositions) << "no level has been spawned yet";
+  EXPECT_EQ(gm.camOffsetValue, engine::Vec3(0.0f));
+  EXPECT_FALSE(std::filesystem::exists(dir.SavePath())) << "loading writes nothing";
+}
+
+TEST_F(GameManagerTest, LoadsTheStoredRecordAndClampsTheLevelCount) {
+  struct Case {
+    int32_t stored;
+    int32_t counter;
+  };
+  for (const Case& c : {Case{0, 1}, Case{-7, 1}, Case{1, 1}, Case{42, 42}, Case{99999, 99999}, Case{100000, 99999}}) {
+    SCOPED_TRACE(c.stored);
+    SaveData record;
+    record.money = 1250;
+    record.levelCount = c.stored;
+    record.lastLevelIndex = 3;
+    record.mute = true;
+    Store(record);
+    testing_support::Harness fresh;
+    GameManager& gm = fresh.Make("GameManager").AddComponent<GameManager>();
+    EXPECT_EQ(gm.LevelCounter(), c.counter);
+    EXPECT_EQ(*gm.saveData, record) << "the record is kept as stored; only the counter is clamped";
+  }
+}
+
+TEST_F(GameManagerTest, TheCounterWriteClamps) {
+  GameManager& gm = Create();
+  gm.SetLevelCounter(0);
+  EXPECT_EQ(gm.LevelCounter(), 1);
+  gm.SetLevelCounter(99999);
+  gm.OnLevelComplete.Raise();
+  EXPECT_EQ(gm.LevelCounter(), 99999) << "completing the last level does not wrap";
+}
+
+TEST_F(GameManagerTest, ItsOwnHandlersComeFirstOnTheFourLists) {
+  GameManager& gm = Create();
+  EXPECT_TRUE(gm.OnLevelStart.Empty());
+  EXPECT_TRUE(gm.OnLevelFail.Empty());
+  EXPECT_EQ(gm.OnLevelComplete.Size(), 1u);
+  EXPECT_EQ(gm.OnBetweenLevels.Size(), 1u);
+  EXPECT_TRUE(gm.OnBetweenLevels.Contains(&gm, &GameManager::Save));
+
+  // Handlers the other components add in their first-frame hooks.
+  std::vector<std::string> seen;
+  gm.OnLevelStart.Append([&] { seen.push_back("start"); });
+  gm.OnLevelFail.Append([&] { seen.push_back("fail at " + std::to_string(gm.LevelCounter())); });
+  gm.OnLevelComplete.Append([&] { seen.push_back("complete at " + std::to_string(gm.LevelCounter())); });
+  gm.OnBetweenLevels.Append([&] {
+    const std::optional<SaveData> stored = Stored();
+    seen.push_back(stored ? "between, saved level " + std::to_string(stored->levelCount) : "between, nothing saved");
+  });
+
+  gm.OnLevelStart.Raise();
+  gm.OnLevelFail.Raise();
+  gm.OnBetweenLevels.Raise();
+  gm.OnLevelComplete.Raise();
+  gm.OnBetweenLevels.Raise();
+  EXPECT_EQ(seen, (std::vector<std::string>{"start", "fail at 1", "between, saved level 1", "complete at 2",
+                                            "between, saved level 2"}));
+}
+
+TEST_F(GameManagerTest, TheSaveBetweenLevelsHoldsTheNextLevelsCounter) {
+  GameManager& gm = Create();
+  gm.saveData->lastLevelIndex = 4;  // as the level handler will leave it
+  gm.OnLevelComplete.Raise();
+  gm.OnBetweenLevels.Raise();
+  ASSERT_TRUE(Stored());
+  EXPECT_EQ(Stored()->levelCount, 2);
+  EXPECT_EQ(Stored()->lastLevelIndex, 4);
+  EXPECT_TRUE(Stored()->haptic);
+
+  // The pass-level reward raises the counter just before the raise.
+  gm.SetLevelCounter(gm.LevelCounter() + 1);
+  gm.OnBetweenLevels.Raise();
+  EXPECT_EQ(Stored()->levelCount, 3);
+
+  // A restart finds the progress where it was.
+  testing_support::Harness restarted;
+  GameManager& again = restarted.Make("GameManager").AddComponent<GameManager>();
+  EXPECT_EQ(again.LevelCounter(), 3);
+  EXPECT_EQ(again.saveData->lastLevelIndex, 4);
+  EXPECT_TRUE(again.saveData->haptic);
+}
+
+TEST_F(GameManagerTest, ASaveThatCannotBeWrittenLeavesTheRaiseGoingAndTriesAgainNextTime) {
+  // Run as root, permission bits stop nothing; these paths fail for everyone.
+  const std::string regularFile = dir.File("not-a-folder");
+  WriteBytes(regularFile, {1, 2, 3});
+  for (const std::string& unwritable : {regularFile + "/data", dir.File("missing/folder")}) {
+    SCOPED_TRACE(unwritable);
+    engine::SetCurrentDataDir(unwritable);
+    testing_support::Harness game;
+    GameManager& gm = game.Make("GameManager").AddComponent<GameManager>();
+    EXPECT_EQ(gm.LevelCounter(), 1);
+    int spawned = 0;
+    gm.OnBetweenLevels.Append([&] { ++spawned; });  // the level handler's spawn comes later in the list
+
+    gm.OnLevelComplete.Raise();
+    EXPECT_NO_THROW(gm.OnBetweenLevels.Raise());
+    EXPECT_EQ(spawned, 1) << "the next level is still spawned";
+    EXPECT_TRUE(engine::LogContains("could not save the progress")) << "the failure is logged";
+    EXPECT_TRUE(engine::LogContains(unwritable));
+    EXPECT_EQ(gm.LevelCounter(), 2) << "the progress stays in memory";
+
+    // Once the folder can be written, the next save goes through with what was kept.
+    engine::SetCurrentDataDir(dir.Path());
+    gm.OnBetweenLevels.Raise();
+    EXPECT_EQ(spawned, 2);
+    ASSERT_TRUE(Stored());
+    EXPECT_EQ(Stored()->levelCount, 2);
+    std::filesystem::remove(dir.SavePath());
+    std::filesystem::remove(dir.BackupPath());
+    engine::ClearLog();
+  }
+}
+
+TEST_F(GameManagerTest, ADamagedSaveFileStartsCleanAndIsKept) {
+  const std::vector<uint8_t> garbage{0x00, 0x01, 0x02};
+  WriteBytes(dir.SavePath(), garbage);
+  GameManager& gm = Create();
+  EXPECT_EQ(gm.LevelCounter(), 1);
+  EXPECT_TRUE(gm.saveData->haptic);
+  EXPECT_EQ(ReadBytes(dir.SavePath() + ".damaged"), garbage);
+  EXPECT_TRUE(engine::LogContains("damaged save file"));
+}
+
+TEST_F(GameManagerTest, ASecondGameManagerGoesAndTheFirstStays) {
+  GameManager& first = Create("First");
+  first.SetLevelCounter(5);
+  engine::SceneObject& other = h.Make("Second");
+  other.AddComponent<GameManager>();
+  h.Step();
+  EXPECT_EQ(other.GetComponent<GameManager>(), nullptr);
+  EXPECT_EQ(GameManager::instance.Get(), &first);
+  EXPECT_EQ(GameManager::instance->LevelCounter(), 5);
+}
+
+TEST_F(GameManagerTest, FindsTheMainCameraByTag) {
+  engine::SceneObject& camera = h.Make("Main Camera");
+  camera.SetTag("MainCamera");
+  GameManager& gm = Create();
+  EXPECT_EQ(gm.MainCam().Get(), &camera);
+}
+
+}  // namespace
