@@ -4,9 +4,16 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/data/registry.h"
 #include "engine/render/render_system.h"
 
 namespace engine {
+
+KELTRONA_REGISTER_COMPONENT(Camera, 0) {
+  type.Field("fieldOfView", &Camera::fieldOfView);
+  type.Field("nearClipPlane", &Camera::nearClipPlane);
+  type.Field("farClipPlane", &Camera::farClipPlane);
+}
 
 Camera* Camera::Main() {
   if (!Engine::HasCurrent()) return nullptr;

@@ -143,7 +143,7 @@ void FrameBuilder::Build(RenderSystem& system, const Camera* camera, Vec2 viewpo
       } else {
         const size_t first = out.unlit.size();
         AddSprite(*item.sprite, out);
-        Push(out, Material::Sprite, item.sprite->sprite.get(), first, out.unlit.size());
+        Push(out, Material::Sprite, item.sprite->sprite.Get(), first, out.unlit.size());
       }
     }
     AddLines(system, out);

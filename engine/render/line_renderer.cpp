@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/transform.h"
+#include "engine/data/registry.h"
 #include "engine/render/render_system.h"
 
 namespace engine {
@@ -15,6 +16,13 @@ void CheckIndex(int index, size_t count) {
   }
 }
 }  // namespace
+
+KELTRONA_REGISTER_COMPONENT(LineRenderer, 0) {
+  type.Field("positions", &LineRenderer::positions);
+  type.Field("width", &LineRenderer::width);
+  type.Field("color", &LineRenderer::color);
+  type.Field("useWorldSpace", &LineRenderer::useWorldSpace);
+}
 
 void LineRenderer::SetPositionCount(int count) {
   if (count < 0) throw std::invalid_argument("a line cannot have " + std::to_string(count) + " points");

@@ -2,8 +2,11 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/data/registry.h"
 
 namespace engine {
+
+KELTRONA_REGISTER_COMPONENT(MeshFilter, 0) { type.Field("mesh", &MeshFilter::mesh); }
 
 const Mesh& MeshFilter::GetMesh() {
   if (!built_ || !(builtShape_ == mesh)) {

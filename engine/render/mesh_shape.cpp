@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/data/registry.h"
+
 namespace engine {
 namespace {
 
@@ -269,5 +271,11 @@ nlohmann::json MeshShapeToJson(const MeshShape& s) {
   if (uses.rings) j["rings"] = s.rings;
   return j;
 }
+
+namespace {
+void ReadMeshShapeJson(const nlohmann::json& json, MeshShape& out, FieldContext&) { out = MeshShapeFromJson(json); }
+}  // namespace
+
+KELTRONA_REGISTER_VALUE(MeshShape, ReadMeshShapeJson, MeshShapeToJson);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/transform.h"
+#include "engine/data/registry.h"
 #include "engine/render/render_system.h"
 
 namespace engine {
@@ -20,7 +21,60 @@ Vec3 InsideUnitSphere(RandomGenerator& random) {
   }
 }
 
+void ReadShape(const nlohmann::json& json, EmitterShape& out, FieldContext& ctx) {
+  if (json == "cone") {
+    out = EmitterShape::Cone;
+  } else if (json == "sphere") {
+    out = EmitterShape::Sphere;
+  } else {
+    ctx.Expected("\"cone\" or \"sphere\"", json);
+  }
+}
+nlohmann::json WriteShape(const EmitterShape& shape) { return shape == EmitterShape::Sphere ? "sphere" : "cone"; }
+
+void ReadBurst(const nlohmann::json& json, ParticleBurst& out, FieldContext& ctx) {
+  if (!json.is_object()) return ctx.Expected("a burst such as {\"time\": 0, \"count\": 10}", json);
+  for (const auto& [key, value] : json.items()) {
+    auto scope = ctx.Enter(key);
+    if (key == "time") {
+      ctx.Read(value, out.time);
+    } else if (key == "count") {
+      ctx.Read(value, out.count);
+    } else {
+      ctx.Error("a burst has only \"time\" and \"count\"");
+    }
+  }
+  if (out.count < 0) ctx.Error("a burst's count cannot be negative");
+}
+nlohmann::json WriteBurst(const ParticleBurst& burst) { return {{"time", burst.time}, {"count", burst.count}}; }
+
 }  // namespace
+
+KELTRONA_REGISTER_VALUE(EmitterShape, ReadShape, WriteShape);
+KELTRONA_REGISTER_VALUE(ParticleBurst, ReadBurst, WriteBurst);
+
+KELTRONA_REGISTER_COMPONENT(ParticleSystem, 0) {
+  type.Field("duration", &ParticleSystem::duration);
+  type.Field("looping", &ParticleSystem::looping);
+  type.Field("playOnAwake", &ParticleSystem::playOnAwake);
+  type.Field("startLifetime", &ParticleSystem::startLifetime);
+  type.Field("startSpeed", &ParticleSystem::startSpeed);
+  type.Field("startSize", &ParticleSystem::startSize);
+  type.Field("startColor", &ParticleSystem::startColor);
+  type.Field("gravityModifier", &ParticleSystem::gravityModifier);
+  type.Field("rateOverTime", &ParticleSystem::rateOverTime);
+  type.Field("bursts", &ParticleSystem::bursts);
+  type.Field("shape", &ParticleSystem::shape);
+  type.Field("shapeAngle", &ParticleSystem::shapeAngle);
+  type.Field("shapeRadius", &ParticleSystem::shapeRadius);
+  type.Field("maxParticles", &ParticleSystem::maxParticles);
+  type.Field("fadeOut", &ParticleSystem::fadeOut);
+  type.Field("seed", &ParticleSystem::seed);
+  type.Operation("Play", &ParticleSystem::Play);
+  type.Operation("Stop", &ParticleSystem::Stop);
+  type.Operation("StopAndClear", &ParticleSystem::StopAndClear);
+  type.Operation("Clear", &ParticleSystem::Clear);
+}
 
 void ParticleSystem::Reserve() {
   const size_t cap = static_cast<size_t>(std::max(maxParticles, 0));
@@ -41,10 +95,14 @@ void ParticleSystem::Play() {
   std::sort(bursts.begin(), bursts.end(), [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
 }
 
-void ParticleSystem::Stop(bool clear) {
+void ParticleSystem::Stop() {
   playing_ = false;
   emitting_ = false;
-  if (clear) Clear();
+}
+
+void ParticleSystem::StopAndClear() {
+  Stop();
+  Clear();
 }
 
 void ParticleSystem::Clear() { particles_.clear(); }

@@ -57,7 +57,8 @@ class ParticleSystem final : public RenderComponent {
 
   // Control.
   void Play();                    // starts (or restarts) a cycle
-  void Stop(bool clear = false);  // stops emitting; live particles run out unless cleared
+  void Stop();                    // stops emitting; the live particles run out
+  void StopAndClear();            // stops emitting and removes the live particles
   void Clear();                   // removes the live particles
   bool IsPlaying() const { return playing_; }
   bool IsEmitting() const { return emitting_; }

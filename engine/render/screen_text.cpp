@@ -2,10 +2,20 @@
 
 #include <stdexcept>
 
+#include "engine/data/registry.h"
 #include "engine/platform/canvas_space.h"
 #include "engine/render/render_system.h"
 
 namespace engine {
+
+KELTRONA_REGISTER_COMPONENT(ScreenText, 0) {
+  type.Field("text", &ScreenText::text);
+  type.Field("anchor", &ScreenText::anchor);
+  type.Field("offset", &ScreenText::offset);
+  type.Field("size", &ScreenText::size);
+  type.Field("color", &ScreenText::color);
+  type.Field("alignment", &ScreenText::alignment);
+}
 
 TextAlign ScreenText::Align() const {
   if (alignment == "left") return TextAlign::Left;

@@ -1,5 +1,7 @@
 #include "engine/render/sprite.h"
 
+#include "engine/data/registry.h"
+
 #include <stb/stb_image.h>
 
 #include <fstream>
@@ -37,5 +39,17 @@ std::shared_ptr<Sprite> Sprite::Decode(const std::string& name, const uint8_t* b
   stbi_image_free(pixels);
   return std::make_shared<Sprite>(w, h, std::move(rgba), name);
 }
+
+namespace {
+std::shared_ptr<Sprite> LoadSpriteAsset(const AssetSource& source) {
+  try {
+    return Sprite::Decode(source.Name(), reinterpret_cast<const uint8_t*>(source.Bytes().data()), source.Bytes().size());
+  } catch (const std::exception& e) {
+    source.Fail(e.what());
+  }
+}
+}  // namespace
+
+KELTRONA_REGISTER_ASSET(Sprite, ".png", LoadSpriteAsset);
 
 }  // namespace engine

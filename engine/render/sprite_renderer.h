@@ -7,13 +7,14 @@
 #include "engine/core/color.h"
 #include "engine/core/math.h"
 #include "engine/render/render_component.h"
+#include "engine/data/asset.h"
 #include "engine/render/sprite.h"
 
 namespace engine {
 
 class SpriteRenderer final : public RenderComponent {
  public:
-  std::shared_ptr<const Sprite> sprite;
+  Asset<Sprite> sprite;  // e.g. "sprites/water.png"; none: a plain quad
   Color color = Color::White();
   Vec2 size{1.0f, 1.0f};  // world units, before the object's scale
 

@@ -45,6 +45,13 @@ void UiPass::DrawText(std::string_view text, Vec2 position, float size, const Co
   commands_.push_back(std::move(c));
 }
 
+void UiPass::DrawImage(const UiRect& rect, const Asset<Sprite>& image, const Color& tint, const Vec4& uv) {
+  // Shares the asset's ownership, so the image outlives the handle until the frame is drawn.
+  std::shared_ptr<const Sprite> shared;
+  if (image) shared = std::shared_ptr<const Sprite>(image.Record()->value, image.Get());
+  DrawImage(rect, std::move(shared), tint, uv);
+}
+
 Vec2 UiPass::MeasureText(std::string_view text, float size) const { return GetFont().Measure(text, size); }
 float UiPass::Ascent(float size) const { return GetFont().Ascent(size); }
 float UiPass::Descent(float size) const { return GetFont().Descent(size); }

@@ -15,6 +15,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/math.h"
+#include "engine/data/asset.h"
 #include "engine/render/sprite.h"
 
 namespace engine {
@@ -37,6 +38,8 @@ class UiPass {
   void DrawRect(const UiRect& rect, const Color& color);
   // uv: the image's sub-rectangle as (u0, v0, u1, v1), v from the image's top.
   void DrawImage(const UiRect& rect, std::shared_ptr<const Sprite> image, const Color& tint = Color::White(),
+                 const Vec4& uv = Vec4(0.0f, 0.0f, 1.0f, 1.0f));
+  void DrawImage(const UiRect& rect, const Asset<Sprite>& image, const Color& tint = Color::White(),
                  const Vec4& uv = Vec4(0.0f, 0.0f, 1.0f, 1.0f));
   // The first line's baseline starts at position.y; x is the left end, the middle or the right end
   // of each line as align says. '\n' starts a new line below.

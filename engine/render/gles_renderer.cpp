@@ -1,0 +1,340 @@
+#include "engine/render/gles_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+#include "engine/platform/window.h"
+#include "engine/render/font.h"
+#include "engine/render/frame_batches.h"
+#include "engine/render/gles_shaders.h"
+#include "engine/render/sprite.h"
+
+namespace engine {
+namespace {
+
+GLuint Compile(GLenum type, const char* source, const char* name) {
+  const GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    glDeleteShader(shader);
+    throw std::runtime_error(std::string("shader ") + name + " does not compile: " + log);
+  }
+  return shader;
+}
+
+struct Program {
+  GLuint id = 0;
+  GLint viewProjection = -1, sunDirection = -1, sunColor = -1, skyColor = -1, groundColor = -1, fogColor = -1,
+        fogRange = -1, camera = -1, underwater = -1, viewport = -1, texture = -1, mode = -1, fogOn = -1;
+
+  void Build(const char* vertex, const char* fragment, const char* name) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name);
+    id = glCreateProgram();
+    glAttachShader(id, vs);
+    glAttachShader(id, fs);
+    glLinkProgram(id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char log[2048] = {};
+      glGetProgramInfoLog(id, sizeof log, nullptr, log);
+      throw std::runtime_error(std::string("shader ") + name + " does not link: " + log);
+    }
+    auto at = [this](const char* u) { return glGetUniformLocation(id, u); };
+    viewProjection = at("uViewProjection");
+    sunDirection = at("uSunDirection");
+    sunColor = at("uSunColor");
+    skyColor = at("uSkyColor");
+    groundColor = at("uGroundColor");
+    fogColor = at("uFogColor");
+    fogRange = at("uFogRange");
+    camera = at("uCamera");
+    underwater = at("uUnderwater");
+    viewport = at("uViewport");
+    texture = at("uTexture");
+    mode = at("uMode");
+    fogOn = at("uFogOn");
+  }
+};
+
+struct Stream {
+  GLuint vao = 0, vbo = 0;
+  GLsizeiptr capacity = 0;
+
+  template <class V>
+  void Upload(const std::vector<V>& data) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(data.size() * sizeof(V));
+    if (bytes > capacity) {
+      capacity = bytes * 3 / 2 + 4096;
+      glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_STREAM_DRAW);
+    } else {
+      // Orphaning the old storage lets the driver keep drawing last frame's while we fill this one.
+      glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data.data());
+  }
+};
+
+void Attribute(GLuint index, GLint size, GLenum type, bool normalized, GLsizei stride, size_t offset) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(index, size, type, normalized ? GL_TRUE : GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offset));
+}
+
+void SetColor3(GLint location, const Color& c) {
+  if (location >= 0) glUniform3f(location, c.r, c.g, c.b);
+}
+
+}  // namespace
+
+struct GlesRenderer::Impl {
+  Window* window = nullptr;
+  Program lit, outline, unlit;
+  Stream litStream, outlineStream, unlitStream, uiStream;
+  GLuint white = 0, atlas = 0;
+  std::unordered_map<uint64_t, GLuint> textures;
+  Vec2 lastViewport{0.0f};
+
+  GLuint TextureFor(const Sprite* sprite) {
+    if (!sprite) return white;
+    auto it = textures.find(sprite->Serial());
+    if (it != textures.end()) return it->second;
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->Width(), sprite->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 sprite->Pixels().data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    textures.emplace(sprite->Serial(), t);
+    return t;
+  }
+
+  void Fog(const Program& p, const FrameBatches& f) {
+    const Environment& e = f.environment;
+    SetColor3(p.fogColor, f.underwater ? e.underwaterColor : e.fogColor);
+    if (p.fogRange >= 0) {
+      glUniform2f(p.fogRange, f.underwater ? e.underwaterFogStart : e.fogStart, f.underwater ? e.underwaterFogEnd : e.fogEnd);
+    }
+    if (p.camera >= 0) glUniform3f(p.camera, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
+  }
+};
+
+GlesRenderer::GlesRenderer(Window& window) : impl_(std::make_unique<Impl>()) {
+  Impl& g = *impl_;
+  g.window = &window;
+  g.lit.Build(gles_shaders::kLitVertex, gles_shaders::kLitFragment, "lit");
+  g.outline.Build(gles_shaders::kOutlineVertex, gles_shaders::kOutlineFragment, "outline");
+  g.unlit.Build(gles_shaders::kUnlitVertex, gles_shaders::kUnlitFragment, "unlit");
+
+  for (Stream* s : {&g.litStream, &g.outlineStream, &g.unlitStream, &g.uiStream}) {
+    glGenVertexArrays(1, &s->vao);
+    glGenBuffers(1, &s->vbo);
+  }
+  glBindVertexArray(g.litStream.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.litStream.vbo);
+  Attribute(0, 3, GL_FLOAT, false, sizeof(LitVertex), offsetof(LitVertex, position));
+  Attribute(1, 3, GL_FLOAT, false, sizeof(LitVertex), offsetof(LitVertex, normal));
+  Attribute(2, 4, GL_UNSIGNED_BYTE, true, sizeof(LitVertex), offsetof(LitVertex, color));
+  glBindVertexArray(g.outlineStream.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.outlineStream.vbo);
+  Attribute(0, 3, GL_FLOAT, false, sizeof(OutlineVertex), offsetof(OutlineVertex, position));
+  Attribute(1, 3, GL_FLOAT, false, sizeof(OutlineVertex), offsetof(OutlineVertex, normal));
+  Attribute(2, 4, GL_UNSIGNED_BYTE, true, sizeof(OutlineVertex), offsetof(OutlineVertex, color));
+  Attribute(3, 1, GL_FLOAT, false, sizeof(OutlineVertex), offsetof(OutlineVertex, width));
+  for (Stream* s : {&g.unlitStream, &g.uiStream}) {
+    glBindVertexArray(s->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, s->vbo);
+    Attribute(0, 3, GL_FLOAT, false, sizeof(UnlitVertex), offsetof(UnlitVertex, position));
+    Attribute(1, 2, GL_FLOAT, false, sizeof(UnlitVertex), offsetof(UnlitVertex, uv));
+    Attribute(2, 4, GL_UNSIGNED_BYTE, true, sizeof(UnlitVertex), offsetof(UnlitVertex, color));
+  }
+  glBindVertexArray(0);
+
+  const uint8_t whitePixel[4] = {255, 255, 255, 255};
+  glGenTextures(1, &g.white);
+  glBindTexture(GL_TEXTURE_2D, g.white);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  const FontAtlas& atlas = Font::Default().Atlas();
+  glGenTextures(1, &g.atlas);
+  glBindTexture(GL_TEXTURE_2D, g.atlas);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.pixels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+GlesRenderer::~GlesRenderer() {
+  Impl& g = *impl_;
+  for (auto& [serial, t] : g.textures) glDeleteTextures(1, &t);
+  glDeleteTextures(1, &g.white);
+  glDeleteTextures(1, &g.atlas);
+  for (Stream* s : {&g.litStream, &g.outlineStream, &g.unlitStream, &g.uiStream}) {
+    glDeleteBuffers(1, &s->vbo);
+    glDeleteVertexArrays(1, &s->vao);
+  }
+  for (Program* p : {&g.lit, &g.outline, &g.unlit}) glDeleteProgram(p->id);
+}
+
+Vec2 GlesRenderer::ViewportSize() const { return Vec2(impl_->window->DrawableSize()); }
+
+FrameStats GlesRenderer::Draw(const FrameBatches& f) {
+  Impl& g = *impl_;
+  FrameStats stats;
+  const glm::ivec2 size(f.viewport);
+  g.lastViewport = f.viewport;
+  glViewport(0, 0, size.x, size.y);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
+  glClearColor(f.clearColor.r, f.clearColor.g, f.clearColor.b, 1.0f);
+  glClearDepthf(1.0f);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+  g.litStream.Upload(f.lit);
+  g.outlineStream.Upload(f.outline);
+  g.unlitStream.Upload(f.unlit);
+  g.uiStream.Upload(f.ui);
+
+  // The scene is left-handed and its projection keeps that orientation, so front faces wind clockwise.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  const Environment& e = f.environment;
+  const Vec3 sun = glm::length(e.sunDirection) > 1e-6f ? glm::normalize(e.sunDirection) : Vec3(0, -1, 0);
+  const Mat4 uiProjection = glm::mat4(2.0f / f.canvasSize.x, 0, 0, 0, 0, 2.0f / f.canvasSize.y, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1);
+
+  for (const Batch& b : f.batches) {
+    switch (b.material) {
+      case Material::Lit:
+      case Material::LitOutlined:
+      case Material::LitTransparent: {
+        glUseProgram(g.lit.id);
+        glUniformMatrix4fv(g.lit.viewProjection, 1, GL_FALSE, &f.viewProjection[0][0]);
+        glUniform3f(g.lit.sunDirection, sun.x, sun.y, sun.z);
+        SetColor3(g.lit.sunColor, e.sunColor);
+        SetColor3(g.lit.skyColor, e.skyColor);
+        SetColor3(g.lit.groundColor, e.groundColor);
+        glUniform1f(g.lit.underwater, f.underwater ? 1.0f : 0.0f);
+        g.Fog(g.lit, f);
+        glBindVertexArray(g.litStream.vao);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        const bool seeThrough = b.material == Material::LitTransparent;
+        glDepthMask(seeThrough ? GL_FALSE : GL_TRUE);
+        if (seeThrough) {
+          glEnable(GL_BLEND);
+          glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+          glDisable(GL_BLEND);
+        }
+        if (b.material == Material::LitOutlined) {
+          // Marks the outlined objects' pixels, so their hulls show only round them.
+          glEnable(GL_STENCIL_TEST);
+          glStencilFunc(GL_ALWAYS, 1, 0xFF);
+          glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        } else {
+          glDisable(GL_STENCIL_TEST);
+        }
+        break;
+      }
+      case Material::OutlineHull:
+        glUseProgram(g.outline.id);
+        glUniformMatrix4fv(g.outline.viewProjection, 1, GL_FALSE, &f.viewProjection[0][0]);
+        glUniform2f(g.outline.viewport, f.viewport.x, f.viewport.y);
+        glBindVertexArray(g.outlineStream.vao);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        break;
+      case Material::Sprite:
+      case Material::Line:
+      case Material::Particle:
+      case Material::UiAtlas:
+      case Material::UiImage: {
+        const bool ui = b.material == Material::UiAtlas || b.material == Material::UiImage;
+        glUseProgram(g.unlit.id);
+        glUniformMatrix4fv(g.unlit.viewProjection, 1, GL_FALSE, ui ? &uiProjection[0][0] : &f.viewProjection[0][0]);
+        glUniform1f(g.unlit.fogOn, ui ? 0.0f : 1.0f);
+        g.Fog(g.unlit, f);
+        const int mode = b.material == Material::Particle  ? gles_shaders::kModeDisc
+                         : b.material == Material::UiAtlas ? gles_shaders::kModeDistanceField
+                                                           : gles_shaders::kModeTexture;
+        glUniform1i(g.unlit.mode, mode);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, b.material == Material::UiAtlas ? g.atlas : g.TextureFor(b.texture));
+        glUniform1i(g.unlit.texture, 0);
+        glBindVertexArray(ui ? g.uiStream.vao : g.unlitStream.vao);
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        if (ui) {
+          glDisable(GL_DEPTH_TEST);
+        } else {
+          glEnable(GL_DEPTH_TEST);
+          glDepthFunc(GL_LEQUAL);
+        }
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+      }
+    }
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int>(b.count / 3);
+  }
+  stats.batches = static_cast<int>(f.batches.size());
+  glBindVertexArray(0);
+  glDisable(GL_STENCIL_TEST);
+  glDepthMask(GL_TRUE);
+  return stats;
+}
+
+bool GlesRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+  const glm::ivec2 size(impl_->lastViewport);
+  width = size.x;
+  height = size.y;
+  if (width <= 0 || height <= 0) return false;
+  rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // GL's rows run from the bottom; images' from the top.
+  const size_t stride = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> row(stride);
+  for (int y = 0; y < height / 2; ++y) {
+    uint8_t* a = rgba.data() + static_cast<size_t>(y) * stride;
+    uint8_t* b = rgba.data() + static_cast<size_t>(height - 1 - y) * stride;
+    std::copy(a, a + stride, row.begin());
+    std::copy(b, b + stride, a);
+    std::copy(row.begin(), row.end(), b);
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// GlesRenderer: the OpenGL ES 3.0 backend, drawing into a window's context. One draw call per batch:
+// lit meshes (sun plus sky-and-ground ambient, distance fog that turns to an underwater tint while the
+// camera is below the water level), outline hulls masked by the stencil, sprites with alpha, camera-
+// facing line strips, particle billboards, and the UI in canvas units with distance-field text.
+// The scene is left-handed; only here does it meet GL's clip space (through the camera's projection).
+
+#include <memory>
+
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class Window;
+
+class GlesRenderer final : public Renderer {
+ public:
+  // The window's context must be current; std::runtime_error when a shader does not build.
+  explicit GlesRenderer(Window& window);
+  ~GlesRenderer() override;
+
+  bool Draws() const override { return true; }
+  Vec2 ViewportSize() const override;
+  FrameStats Draw(const FrameBatches& frame) override;
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

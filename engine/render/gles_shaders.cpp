@@ -1,0 +1,129 @@
+#include "engine/render/gles_shaders.h"
+
+namespace engine::gles_shaders {
+
+const char* const kLitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+  vWorld = aPosition;
+  vNormal = aNormal;
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kLitFragment = R"(#version 300 es
+precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform vec3 uCamera;
+uniform float uUnderwater;
+out vec4 outColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+  float sun = max(dot(n, -uSunDirection), 0.0);
+  vec3 color = vColor.rgb * (ambient + uSunColor * sun);
+  // Under water the light itself takes the water's colour before the distance swallows it.
+  color = mix(color, color * uFogColor * 2.2, 0.45 * uUnderwater);
+  float fog = clamp((length(vWorld - uCamera) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+  outColor = vec4(mix(color, uFogColor, fog), vColor.a);
+}
+)";
+
+const char* const kOutlineVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aWidth;
+uniform mat4 uViewProjection;
+uniform vec2 uViewport;
+out vec4 vColor;
+void main() {
+  vec4 clip = uViewProjection * vec4(aPosition, 1.0);
+  vec4 normal = uViewProjection * vec4(aNormal, 0.0);
+  // Pushed out along the normal's direction on screen, by the same number of pixels at any distance.
+  vec2 pixels = normal.xy * uViewport;
+  float len = length(pixels);
+  vec2 dir = len > 1e-6 ? pixels / len : vec2(0.0);
+  clip.xy += dir * aWidth * 2.0 / uViewport * clip.w;
+  gl_Position = clip;
+  vColor = aColor;
+}
+)";
+
+const char* const kOutlineFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 outColor;
+void main() { outColor = vColor; }
+)";
+
+const char* const kUnlitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vWorld = aPosition;
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kUnlitFragment = R"(#version 300 es
+precision highp float;
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uMode;
+uniform float uFogOn;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform vec3 uCamera;
+out vec4 outColor;
+void main() {
+  vec4 color;
+  if (uMode == 1) {
+    // A soft bubble: a clear middle, a bright rim and a small highlight.
+    vec2 p = vUv * 2.0 - 1.0;
+    float r = length(p);
+    float body = 1.0 - smoothstep(0.82, 1.0, r);
+    float rim = smoothstep(0.45, 0.9, r);
+    float glint = 1.0 - smoothstep(0.0, 0.28, length(p - vec2(-0.35, 0.35)));
+    color = vec4(vColor.rgb + glint * 0.6, vColor.a * body * clamp(0.3 + 0.7 * rim + glint, 0.0, 1.0));
+  } else if (uMode == 2) {
+    float d = texture(uTexture, vUv).r;
+    float w = max(fwidth(d) * 0.7, 0.004);
+    color = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
+  } else {
+    color = texture(uTexture, vUv) * vColor;
+  }
+  if (uFogOn > 0.5) {
+    float fog = clamp((length(vWorld - uCamera) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    color.rgb = mix(color.rgb, uFogColor, fog);
+  }
+  if (color.a <= 0.002) discard;
+  outColor = color;
+}
+)";
+
+}  // namespace engine::gles_shaders

@@ -1,0 +1,18 @@
+#pragma once
+// The GLSL ES 3.00 sources of the GLES backend.
+
+namespace engine::gles_shaders {
+
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+extern const char* const kOutlineVertex;
+extern const char* const kOutlineFragment;
+extern const char* const kUnlitVertex;
+extern const char* const kUnlitFragment;
+
+// Modes of the unlit fragment shader.
+inline constexpr int kModeTexture = 0;
+inline constexpr int kModeDisc = 1;
+inline constexpr int kModeDistanceField = 2;
+
+}  // namespace engine::gles_shaders
