@@ -1,0 +1,69 @@
+#include "engine/audio/audio_clip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace engine {
+
+AudioClip::AudioClip(std::string name, std::vector<float> frames, Origin origin)
+    : name_(std::move(name)), samples_(std::move(frames)), origin_(origin) {
+  if (samples_.size() % kMixChannels != 0) {
+    throw std::invalid_argument("audio clip '" + name_ + "': " + std::to_string(samples_.size()) +
+                                " samples is not a whole number of stereo frames");
+  }
+  double sumSquares = 0.0;
+  for (float s : samples_) {
+    peak_ = std::max(peak_, std::fabs(s));
+    sumSquares += static_cast<double>(s) * s;
+  }
+  if (!samples_.empty()) rms_ = static_cast<float>(std::sqrt(sumSquares / static_cast<double>(samples_.size())));
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::span<const float> interleaved, int channels,
+                                                  int sampleRate, int bitsPerSample) {
+  std::vector<float> frames = ConvertToMixFormat(interleaved, channels, sampleRate);
+  return std::make_shared<AudioClip>(std::move(name), std::move(frames), Origin{sampleRate, channels, bitsPerSample});
+}
+
+std::vector<float> ConvertToMixFormat(std::span<const float> interleaved, int channels, int sampleRate) {
+  if (channels != 1 && channels != 2) {
+    throw std::invalid_argument("only mono and stereo sound can be mixed, not " + std::to_string(channels) + " channels");
+  }
+  if (sampleRate < 1000 || sampleRate > 384000) {
+    throw std::invalid_argument("sample rate " + std::to_string(sampleRate) + " Hz is outside 1000..384000");
+  }
+  if (interleaved.size() % static_cast<size_t>(channels) != 0) {
+    throw std::invalid_argument("sample count " + std::to_string(interleaved.size()) + " is not a whole number of frames");
+  }
+  const size_t inFrames = interleaved.size() / static_cast<size_t>(channels);
+  auto left = [&](size_t i) { return interleaved[i * channels]; };
+  auto right = [&](size_t i) { return interleaved[i * channels + (channels - 1)]; };
+
+  std::vector<float> out;
+  if (sampleRate == kMixRate) {
+    out.resize(inFrames * 2);
+    for (size_t i = 0; i < inFrames; ++i) {
+      out[2 * i] = left(i);
+      out[2 * i + 1] = right(i);
+    }
+    return out;
+  }
+  if (inFrames == 0) return out;
+  // The output covers the same time span: frame j sits at input position j * rate / kMixRate.
+  const size_t outFrames = static_cast<size_t>(
+      (static_cast<unsigned long long>(inFrames) * kMixRate + static_cast<unsigned>(sampleRate) - 1) / sampleRate);
+  out.resize(outFrames * 2);
+  const double step = static_cast<double>(sampleRate) / kMixRate;
+  for (size_t j = 0; j < outFrames; ++j) {
+    const double pos = static_cast<double>(j) * step;
+    const size_t i = static_cast<size_t>(pos);
+    const float t = static_cast<float>(pos - static_cast<double>(i));
+    const size_t k = std::min(i + 1, inFrames - 1);
+    out[2 * j] = left(i) + (left(k) - left(i)) * t;
+    out[2 * j + 1] = right(i) + (right(k) - right(i)) * t;
+  }
+  return out;
+}
+
+}  // namespace engine
