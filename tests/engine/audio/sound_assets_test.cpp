@@ -1,0 +1,152 @@
+// The game's own sounds: made by the project's recipes, committed as WAVs, loaded as assets.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_error.h"
+#include "engine/audio/sound_generator.h"
+#include "engine/audio/wav_file.h"
+#include "engine/data/asset_library.h"
+#include "engine/data/data_error.h"
+#include "tests/support/harness.h"
+
+namespace fs = std::filesystem;
+using engine::AudioClip;
+
+namespace {
+
+const char* const kGameSounds[] = {"harpoon_shot", "harpoon_hit", "item_collected"};
+
+std::string SoundsFolder() { return testing_support::SourcePath("assets/sounds"); }
+
+// A fresh folder under the test temp dir, removed afterwards.
+struct TempFolder {
+  std::string path;
+  explicit TempFolder(const char* stem) : path(::testing::TempDir() + "/" + stem + "_" + std::to_string(::getpid())) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempFolder() { fs::remove_all(path); }
+};
+
+void WriteText(const std::string& path, const std::string& text) {
+  engine::WriteFileBytes(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+}  // namespace
+
+TEST(SoundAssets, TheGeneratorReproducesTheCommittedSoundsByteForByte) {
+  TempFolder out("generated_sounds");
+  const std::vector<std::string> written = engine::GenerateSounds(SoundsFolder(), out.path);
+  std::set<std::string> generated;
+  for (const std::string& file : written) {
+    const std::string name = fs::path(file).filename().string();
+    generated.insert(name);
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> fresh = engine::ReadFileBytes(file);
+    const std::vector<uint8_t> committed = engine::ReadFileBytes(SoundsFolder() + "/" + name);
+    ASSERT_EQ(fresh.size(), committed.size());
+    EXPECT_TRUE(fresh == committed) << "run `keltrona gen-sounds assets/sounds` and commit the result";
+  }
+  std::set<std::string> wavs;
+  for (const auto& entry : fs::directory_iterator(SoundsFolder())) {
+    if (entry.path().extension() == ".wav") wavs.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(wavs, generated) << "every committed WAV comes from a recipe, and every recipe has its WAV";
+}
+
+TEST(SoundAssets, TheGameSoundsAreShortSixteenBitMonoAndAudible) {
+  for (const char* sound : kGameSounds) {
+    SCOPED_TRACE(sound);
+    const std::string path = SoundsFolder() + "/" + sound + ".wav";
+    const engine::WavData wav = engine::ReadWav(path, engine::ReadFileBytes(path));
+    EXPECT_EQ(wav.sampleRate, 44100);
+    EXPECT_EQ(wav.channels, 1);
+    EXPECT_EQ(wav.bitsPerSample, 16);
+    const double seconds = static_cast<double>(wav.FrameCount()) / wav.sampleRate;
+    EXPECT_GT(seconds, 0.1);
+    EXPECT_LT(seconds, 1.0);
+    const auto clip = engine::LoadWavFile(path);
+    EXPECT_GT(clip->Peak(), 0.5f);
+    EXPECT_GT(clip->Rms(), 0.05f);
+  }
+}
+
+TEST(SoundAssets, WavsAndRecipesLoadAsClipsOfTheSameSound) {
+  engine::AssetLibrary library(testing_support::SourcePath("assets"), "assets");
+  for (const char* sound : kGameSounds) {
+    SCOPED_TRACE(sound);
+    const std::string wavName = std::string("sounds/") + sound + ".wav";
+    const auto wav = library.Load<AudioClip>(wavName);
+    const auto made = library.Load<AudioClip>(std::string("sounds/") + sound + ".synth.json");
+    EXPECT_EQ(wav.Name(), wavName);
+    EXPECT_EQ(wav->Name(), wavName);
+    EXPECT_EQ(wav->Source().bitsPerSample, 16);
+    ASSERT_EQ(wav->FrameCount(), made->FrameCount());
+    float worst = 0.0f;
+    for (size_t i = 0; i < wav->Samples().size(); ++i) worst = std::max(worst, std::fabs(wav->Samples()[i] - made->Samples()[i]));
+    EXPECT_LE(worst, 2.0f / 32768.0f);  // 16-bit rounding, and writing by 32767 but reading by 32768
+  }
+  // What `keltrona check` does: every file of the folder loads by its ending.
+  for (const auto& entry : fs::directory_iterator(SoundsFolder())) {
+    const std::string name = "sounds/" + entry.path().filename().string();
+    EXPECT_NO_THROW(library.LoadAny(name)) << name;
+  }
+}
+
+TEST(SoundAssets, BrokenSoundFilesAreDataErrorsNamingFileAndPlace) {
+  TempFolder root("broken_sound_assets");
+  fs::create_directories(root.path + "/sounds");
+  std::vector<uint8_t> wav = engine::EncodeWav16(std::vector<float>(100, 0.5f), 1, 44100);
+  wav.resize(wav.size() - 10);
+  engine::WriteFileBytes(root.path + "/sounds/cut.wav", wav);
+  WriteText(root.path + "/sounds/odd.synth.json", R"({"layers": [{"wave": "square", "envelope": {"decay": 0.1}}]})");
+  WriteText(root.path + "/sounds/twice.synth.json", R"({"seed": 1, "seed": 2, "layers": []})");
+  engine::AssetLibrary library(root.path, "assets");
+
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* where;
+    const char* fragment;
+  };
+  for (const Case& c : {Case{"sounds/cut.wav", "assets/sounds/cut.wav", "", "truncated: the 'data' chunk says 200 bytes but 190 remain"},
+                        Case{"sounds/odd.synth.json", "assets/sounds/odd.synth.json", "/layers/0/wave", "unknown wave 'square'"},
+                        Case{"sounds/twice.synth.json", "assets/sounds/twice.synth.json", "", "seed"},
+                        Case{"sounds/absent.wav", "assets/sounds/absent.wav", "", "missing asset file"}}) {
+    SCOPED_TRACE(c.name);
+    try {
+      library.Load<AudioClip>(c.name);
+      ADD_FAILURE() << "no error";
+    } catch (const engine::DataError& e) {
+      ASSERT_FALSE(e.Problems().empty());
+      const engine::DataProblem& p = e.Problems().front();
+      EXPECT_EQ(p.file, c.file) << e.what();
+      if (*c.where) {
+        EXPECT_EQ(p.where, c.where) << e.what();
+      }
+      EXPECT_NE(p.Line().find(c.fragment), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(SoundAssets, TheGeneratorSaysWhenThereIsNothingToRender) {
+  TempFolder empty("no_recipes");
+  try {
+    engine::GenerateSounds(empty.path, empty.path + "/out");
+    FAIL() << "no error";
+  } catch (const engine::AudioError& e) {
+    EXPECT_EQ(e.File(), empty.path);
+    EXPECT_NE(e.Message().find("no sound recipes"), std::string::npos);
+  }
+  EXPECT_THROW(engine::GenerateSounds(empty.path + "/missing", empty.path), engine::AudioError);
+  EXPECT_EQ(engine::WavNameForRecipe("a/b/harpoon_shot.synth.json"), "harpoon_shot.wav");
+}
