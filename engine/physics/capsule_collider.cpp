@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/data/registry.h"
+
 namespace engine {
 
 ColliderShape CapsuleCollider::ScaledShape(const Vec3& absScale) const {
@@ -14,6 +16,14 @@ ColliderShape CapsuleCollider::ScaledShape(const Vec3& absScale) const {
   const float length = std::abs(height) * absScale[s.axis];
   s.halfHeight = std::max(0.5f * length - s.radius, 0.0f);
   return s;
+}
+
+KELTRONA_REGISTER_COMPONENT(CapsuleCollider, 0) {
+  type.Field("center", &CapsuleCollider::center);
+  type.Field("isTrigger", &CapsuleCollider::isTrigger);
+  type.Field("radius", &CapsuleCollider::radius);
+  type.Field("height", &CapsuleCollider::height);
+  type.Field("direction", &CapsuleCollider::direction);
 }
 
 }  // namespace engine

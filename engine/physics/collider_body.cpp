@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 
@@ -40,7 +41,8 @@ bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) &
 
 }  // namespace
 
-ColliderBody::ColliderBody(Collider& collider) : collider_(&collider) {
+ColliderBody::ColliderBody(Collider& collider)
+    : collider_(&collider), transform_(&collider.GetTransform()), sceneObject_(&collider.Owner()) {
   object_.setUserPointer(&collider);
   // No dynamics here: every body is moved by its transform and nothing is pushed apart.
   object_.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -56,10 +58,12 @@ ColliderBody::ColliderBody(Collider& collider) : collider_(&collider) {
 
 ColliderBody::~ColliderBody() = default;
 
+int ColliderBody::ObjectLayer() const { return sceneObject_->Layer(); }
+
 void ColliderBody::Invalidate() { synced_ = false; }
 
 bool ColliderBody::Sync() {
-  const Transform& t = collider_->GetTransform();
+  const Transform& t = *transform_;
   const Mat4& world = t.LocalToWorld();
   bool changed = false;
   if (!synced_ || std::memcmp(&world, &world_, sizeof(Mat4)) != 0 || collider_->center != center_) {

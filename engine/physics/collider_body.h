@@ -3,7 +3,11 @@
 // dimensions last read from the scene, so a sync only touches Bullet for what changed. Internal to
 // the physics module.
 
+// Bullet's inline box code trips GCC's maybe-uninitialized analysis at -O3 once a subclass emits it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <btBulletCollisionCommon.h>
+#pragma GCC diagnostic pop
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +17,8 @@
 
 namespace engine {
 class Collider;
+class SceneObject;
+class Transform;
 namespace detail {
 
 class ColliderBody {
@@ -23,6 +29,8 @@ class ColliderBody {
   ColliderBody& operator=(const ColliderBody&) = delete;
 
   Collider& Owner() const { return *collider_; }
+  // The collider's object's layer, read without a detour (queries ask often).
+  int ObjectLayer() const;
   btCollisionObject& Object() { return object_; }
 
   // Reads the transform and dimensions; true when the bounds moved or changed size.
@@ -48,11 +56,14 @@ class ColliderBody {
  private:
   void ApplyShape();
 
+  // What every sync reads first sits together; the Bullet object comes after.
   Collider* collider_;
-  btCollisionObject object_;
-  std::unique_ptr<btConvexInternalShape> shape_;
+  const Transform* transform_;
+  const SceneObject* sceneObject_;
   Mat4 world_{0.0f};
   Vec3 center_{0.0f};
+  btCollisionObject object_;
+  std::unique_ptr<btConvexInternalShape> shape_;
   Vec3 absScale_{1.0f};
   Vec3 origin_{0.0f};
   Quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};

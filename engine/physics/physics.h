@@ -8,7 +8,9 @@
 // less, finds nothing; distances beyond kMaxRayDistance are cut to it.
 //
 // Every query first reads the poses of colliders that moved, so it sees what the frame has done so
-// far: colliders added, moved, disabled or destroyed earlier in the frame.
+// far: colliders added, moved, scaled, disabled or destroyed, layers and trigger flags changed.
+// Edits of a collider's own size fields (size, radius, height, centre) are read at the next physics
+// step, or at once with SyncTransforms.
 
 #include <cstdint>
 #include <optional>

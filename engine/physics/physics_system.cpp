@@ -3,11 +3,13 @@
 #include <btBulletCollisionCommon.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collider_body.h"
 #include "engine/physics/physics.h"
@@ -22,12 +24,12 @@ Collider& ColliderOf(const btCollisionObject* object) { return *static_cast<Coll
 
 int GroupOf(int layer) { return static_cast<int>(Physics::LayerBit(layer)); }
 
+// Queries read layer, trigger flag and destruction live, so they need not sync them first.
 bool Passes(const btBroadphaseProxy* proxy, uint32_t layerMask, TriggerQuery triggers) {
-  if ((static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask) == 0) return false;
-  if (triggers == TriggerQuery::Ignore) {
-    return !ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)).IsTrigger();
-  }
-  return true;
+  const Collider& c = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  if (c.IsMarkedForDestruction()) return false;
+  if ((Physics::LayerBit(PhysicsSystem::BodyOf(const_cast<Collider&>(c))->ObjectLayer()) & layerMask) == 0) return false;
+  return triggers == TriggerQuery::Hit || !c.IsTrigger();
 }
 
 // Only pairs with a trigger in them are worth a narrow phase: solids never touch each other here.
@@ -97,6 +99,13 @@ struct PhysicsSystem::World {
   TriggerPairFilter filter;
   btCollisionWorld world{&dispatcher, &broadphase, &configuration};
   std::vector<detail::ColliderBody*> bodies;  // every enabled collider, in the world or not
+  // Beside each body, its transform and the world matrix last synced: the one thing a query checks
+  // for every collider, kept together so that the check runs through memory in order.
+  struct Watch {
+    const Transform* transform;
+    Mat4 world;
+  };
+  std::vector<Watch> watches;
   btNodeStack stack;                   // kept between queries so they allocate nothing
   TriggerTracker triggers;
   std::vector<TriggerTracker::Entry> sending;
@@ -110,7 +119,7 @@ struct PhysicsSystem::World {
   void PutIn(detail::ColliderBody& body) {
     Collider& c = body.Owner();
     body.trigger = c.IsTrigger();
-    body.layer = c.Layer();
+    body.layer = body.ObjectLayer();
     body.serial = nextSerial++;
     world.addCollisionObject(&body.Object(), GroupOf(body.layer), kAllGroups);
     body.inWorld = true;
@@ -152,6 +161,7 @@ void PhysicsSystem::Add(Collider& collider) {
   collider.system_ = this;
   body.listIndex = world_->bodies.size();
   world_->bodies.push_back(&body);
+  world_->watches.push_back({&collider.GetTransform(), collider.GetTransform().LocalToWorld()});
   body.Invalidate();
   Sync(body);
 }
@@ -165,6 +175,8 @@ void PhysicsSystem::Remove(Collider& collider) {
   bodies[i] = bodies.back();
   bodies[i]->listIndex = i;
   bodies.pop_back();
+  world_->watches[i] = world_->watches.back();
+  world_->watches.pop_back();
   collider.system_ = nullptr;
 }
 
@@ -190,8 +202,9 @@ void PhysicsSystem::Sync(detail::ColliderBody& body) {
     world_->PutIn(body);
     return;
   }
-  if (c.Layer() != body.layer) {
-    body.layer = c.Layer();
+  const int layer = body.ObjectLayer();
+  if (layer != body.layer) {
+    body.layer = layer;
     body.Object().getBroadphaseHandle()->m_collisionFilterGroup = GroupOf(body.layer);
   }
   if (changed) world_->world.updateSingleAabb(&body.Object());
@@ -199,9 +212,25 @@ void PhysicsSystem::Sync(detail::ColliderBody& body) {
 
 void PhysicsSystem::SyncTransforms() {
   auto& bodies = world_->bodies;
+  auto& watches = world_->watches;
   // Backwards, so a body that leaves swaps in one that has already been read.
   for (size_t i = bodies.size(); i-- > 0;) {
-    if (i < bodies.size()) Sync(*bodies[i]);
+    if (i >= bodies.size()) continue;
+    watches[i].world = watches[i].transform->LocalToWorld();
+    Sync(*bodies[i]);
+  }
+}
+
+void PhysicsSystem::SyncMoved() {
+  auto& bodies = world_->bodies;
+  auto& watches = world_->watches;
+  for (size_t i = bodies.size(); i-- > 0;) {
+    if (i >= bodies.size()) continue;
+    World::Watch& w = watches[i];
+    const Mat4& now = w.transform->LocalToWorld();
+    if (std::memcmp(&now, &w.world, sizeof(Mat4)) == 0) continue;
+    w.world = now;
+    Sync(*bodies[i]);
   }
 }
 
@@ -251,7 +280,7 @@ bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, RaycastHi
   const float reach = std::min(maxDistance, Physics::kMaxRayDistance);
 
   World& w = *world_;
-  SyncTransforms();
+  SyncMoved();
 
   NearestAlongRay ray(origin, dir, reach, layerMask, triggers);
   const btVector3 from = ToBullet(origin);

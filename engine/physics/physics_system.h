@@ -34,8 +34,10 @@ class PhysicsSystem final : public EngineSystem {
   void Remove(Collider& collider);
   size_t ColliderCount() const;
 
-  // Reads every collider's pose, size, layer and trigger flag from the scene.
+  // Reads every collider's pose, size, layer and trigger flag from the scene (each physics step does).
   void SyncTransforms();
+  // Reads the colliders whose transforms moved, scale included (each query does).
+  void SyncMoved();
   // The nearest collider along a ray; see Physics::Raycast.
   bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
                TriggerQuery triggers);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/data/registry.h"
+
 namespace engine {
 
 ColliderShape SphereCollider::ScaledShape(const Vec3& absScale) const {
@@ -10,6 +12,12 @@ ColliderShape SphereCollider::ScaledShape(const Vec3& absScale) const {
   s.kind = ShapeKind::Sphere;
   s.radius = std::abs(radius) * std::max({absScale.x, absScale.y, absScale.z});
   return s;
+}
+
+KELTRONA_REGISTER_COMPONENT(SphereCollider, 0) {
+  type.Field("center", &SphereCollider::center);
+  type.Field("isTrigger", &SphereCollider::isTrigger);
+  type.Field("radius", &SphereCollider::radius);
 }
 
 }  // namespace engine

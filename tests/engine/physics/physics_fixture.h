@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/sphere_collider.h"
 #include "tests/support/harness.h"
 
@@ -42,6 +43,7 @@ inline engine::BoxCollider& AddBox(testing_support::Harness& h, const std::strin
   auto& c = o.AddComponent<engine::BoxCollider>();
   c.size = size;
   c.isTrigger = trigger;
+  engine::Physics::SyncTransforms();  // size fields are otherwise read at the next physics step
   return c;
 }
 
@@ -51,6 +53,7 @@ inline engine::SphereCollider& AddSphere(testing_support::Harness& h, const std:
   auto& c = o.AddComponent<engine::SphereCollider>();
   c.radius = radius;
   c.isTrigger = trigger;
+  engine::Physics::SyncTransforms();  // size fields are otherwise read at the next physics step
   return c;
 }
 
@@ -61,6 +64,7 @@ inline engine::CapsuleCollider& AddCapsule(testing_support::Harness& h, const st
   c.radius = radius;
   c.height = height;
   c.isTrigger = trigger;
+  engine::Physics::SyncTransforms();  // size fields are otherwise read at the next physics step
   return c;
 }
 

@@ -127,9 +127,14 @@ TEST(Raycast, FollowsRotationScaleCentreAndSizeOfTheObject) {
   engine::SceneObject& child = h.Make("child", &parent);
   auto& box = child.AddComponent<engine::BoxCollider>();
   box.size = Vec3(1.0f, 1.0f, 2.0f);
+  // Edits of the size fields are read at the next physics step.
+  auto hit = Physics::Raycast(Vec3(0.0f), kForward, 100.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 9.0f, kTolerance);
+  physics_test::StepPhysics(h);
 
   // Half depth 1 x scale 2 = 2 in front of z = 10.
-  auto hit = Physics::Raycast(Vec3(0.0f), kForward, 100.0f);
+  hit = Physics::Raycast(Vec3(0.0f), kForward, 100.0f);
   ASSERT_TRUE(hit);
   EXPECT_NEAR(hit->distance, 8.0f, kTolerance);
 
@@ -141,6 +146,7 @@ TEST(Raycast, FollowsRotationScaleCentreAndSizeOfTheObject) {
 
   // The centre is in the object's scaled frame: local (0, 0, -2) is world (-4, 0, 0) after the turn.
   box.center = Vec3(0, 0, -2);
+  Physics::SyncTransforms();
   EXPECT_FALSE(Physics::Raycast(Vec3(0.0f), kForward, 100.0f));
   hit = Physics::Raycast(Vec3(-4, 0, 0), kForward, 100.0f);
   ASSERT_TRUE(hit);
@@ -150,6 +156,7 @@ TEST(Raycast, FollowsRotationScaleCentreAndSizeOfTheObject) {
   engine::SceneObject& ball = h.Make("ball", nullptr, Vec3(0, 5, 10));
   ball.GetTransform().SetLocalScale(Vec3(1.0f, 3.0f, 1.0f));
   ball.AddComponent<engine::SphereCollider>().radius = 1.0f;
+  Physics::SyncTransforms();
   hit = Physics::Raycast(Vec3(0, 5, 0), kForward, 100.0f);
   ASSERT_TRUE(hit);
   EXPECT_NEAR(hit->distance, 7.0f, kTolerance);
@@ -159,6 +166,7 @@ TEST(Raycast, FollowsRotationScaleCentreAndSizeOfTheObject) {
   capsule.radius = 0.5f;
   capsule.height = 4.0f;
   capsule.direction = 2;  // along z: its round end faces the ray
+  Physics::SyncTransforms();
   hit = Physics::Raycast(Vec3(0, -5, 0), kForward, 100.0f);
   ASSERT_TRUE(hit);
   EXPECT_NEAR(hit->distance, 8.0f, kTolerance);
@@ -185,6 +193,15 @@ TEST(Raycast, SeesWhatTheFrameChangedBeforeTheQuery) {
 
   box.Owner().SetLayer(7);
   EXPECT_FALSE(Physics::Raycast(Vec3(0.0f), kForward, 10.0f, Physics::LayerBit(0))) << "layer changed";
+  box.isTrigger = true;
+  EXPECT_FALSE(Physics::Raycast(Vec3(0.0f), kForward, 10.0f, Physics::kAllLayers, TriggerQuery::Ignore))
+      << "made a trigger";
+  box.isTrigger = false;
+  box.GetTransform().SetLocalScale(Vec3(1.0f, 1.0f, 3.0f));
+  auto scaled = Physics::Raycast(Vec3(0.0f), kForward, 10.0f);
+  ASSERT_TRUE(scaled) << "scaled";
+  EXPECT_NEAR(scaled->distance, 3.5f, kTolerance) << "scaled";
+  box.GetTransform().SetLocalScale(Vec3(1.0f));
 
   auto& added = AddSphere(h, "added", Vec3(0, 0, 2));
   EXPECT_EQ(HitName(Physics::Raycast(Vec3(0.0f), kForward, 10.0f)), "added") << "added";
