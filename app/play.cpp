@@ -1,38 +1,157 @@
-// Playing the game. Until the window exists this runs a headless demo and says what it did.
+// Playing: opens the window and runs the scene until the player quits (Escape or closing the window),
+// or runs it headless. Until the game scene exists this opens the render demo scene.
+//
+//   keltrona                          window, plays until quit
+//   keltrona --headless [--frames N]  no window: N frames of the fixed step (600 by default)
+//   keltrona --screenshot FILE --frames N   N frames of the fixed step in a window, then FILE (PNG)
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "app/command.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "engine/data/asset_library.h"
+#include "engine/data/instantiate.h"
+#include "engine/platform/input.h"
+#include "engine/platform/window.h"
+#include "engine/render/font.h"
+#include "engine/render/gles_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screenshot.h"
 
 namespace app {
+namespace {
+
+struct PlayOptions {
+  bool headless = false;
+  int frames = -1;  // -1: until quit (600 headless)
+  std::string screenshot;
+  std::string scene = "scenes/demo.json";
+  std::string assets;
+};
+
+int ParseCount(const std::string& option, const std::string& value) {
+  size_t used = 0;
+  int n = -1;
+  try {
+    n = std::stoi(value, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used != value.size() || n < 1) throw std::invalid_argument(option + " needs a whole number above 0, not '" + value + "'");
+  return n;
+}
+
+PlayOptions Parse(const std::vector<std::string>& args) {
+  PlayOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value (see --help)");
+      return args[++i];
+    };
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--frames") {
+      o.frames = ParseCount(a, value());
+    } else if (a == "--screenshot") {
+      o.screenshot = value();
+    } else if (a == "--scene") {
+      o.scene = value();
+    } else if (a == "--assets") {
+      o.assets = value();
+    } else {
+      throw std::invalid_argument("unknown option '" + a + "' (see --help)");
+    }
+  }
+  if (!o.screenshot.empty() && o.headless) throw std::invalid_argument("--screenshot draws in a window; it cannot be --headless");
+  if (o.assets.empty()) {
+    const char* root = std::getenv("KELTRONA_SOURCE_DIR");
+    o.assets = std::string(root && *root ? root : KELTRONA_SOURCE_DIR) + "/assets";
+  }
+  return o;
+}
+
+int RunHeadless(engine::Engine& engine, int frames) {
+  if (frames < 0) frames = 600;
+  engine.RunFrames(frames);
+  std::printf("keltrona: ran %d frames headless (%.2f s of game time), %zu objects\n", frames, engine::Time::Now(),
+              engine.GetScene().ObjectCount());
+  return 0;
+}
+
+int RunWindow(engine::Engine& engine, engine::Window& window, const PlayOptions& o) {
+  engine::Input& input = engine::Input::Get();
+  engine::RenderSystem& render = engine::RenderSystem::Get();
+  render.SetRenderer(std::make_unique<engine::GlesRenderer>(window));
+  const bool fixedStep = !o.screenshot.empty();
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last = Clock::now();
+  int frame = 0;
+  while (!input.QuitRequested() && (o.frames < 0 || frame < o.frames)) {
+    window.PumpEvents(input);
+    if (window.Paused() && !fixedStep) {
+      // Nothing ticks while the window is minimised or hidden; the clock restarts when it is back.
+      window.WaitWhilePaused(input);
+      last = Clock::now();
+      continue;
+    }
+    const Clock::time_point now = Clock::now();
+    const float real = std::chrono::duration<float>(now - last).count();
+    last = now;
+    engine.Tick(fixedStep ? 1.0f / 60.0f : real);
+    ++frame;
+    if (fixedStep && frame == o.frames) engine::WriteScreenshot(render.GetRenderer(), o.screenshot);
+    window.SwapBuffers();
+  }
+  if (!o.screenshot.empty()) {
+    if (frame < o.frames) throw std::runtime_error("quit before frame " + std::to_string(o.frames) + "; no screenshot written");
+    std::printf("keltrona: wrote %s after %d frames (%d draw calls in the last)\n", o.screenshot.c_str(), frame,
+                render.LastFrame().drawCalls);
+  }
+  // The renderer's GL objects go while the window's context is still there.
+  render.SetRenderer(nullptr);
+  return 0;
+}
+
+}  // namespace
 
 void PrintPlayOptions() {
   std::puts(
       "  --headless        run without window or sound\n"
-      "  --frames N        stop after N frames");
+      "  --frames N        stop after N frames\n"
+      "  --screenshot FILE render --frames N frames (1 by default) in a window and write FILE as a PNG\n"
+      "  --scene NAME      the scene file below assets/ to open (default scenes/demo.json)\n"
+      "  --assets DIR      the asset folder (default: the source tree's assets/)");
 }
 
 int Play(const std::vector<std::string>& args) {
-  int frames = 600;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--frames" && i + 1 < args.size()) {
-      frames = std::stoi(args[++i]);
-    } else if (args[i] == "--headless") {
-    } else {
-      throw std::invalid_argument("unknown option '" + args[i] + "' (see --help)");
+  PlayOptions o = Parse(args);
+  if (!o.screenshot.empty() && o.frames < 0) o.frames = 1;
+
+  std::unique_ptr<engine::Window> window;
+  if (!o.headless) {
+    try {
+      // Text needs the font; better to say so now than to draw a frame without it.
+      (void)engine::Font::Default();
+      window = std::make_unique<engine::Window>();
+    } catch (const engine::DisplayUnavailable& e) {
+      if (!o.screenshot.empty()) throw std::runtime_error(std::string(e.what()) + "; a screenshot needs a display");
+      std::fprintf(stderr, "keltrona: %s; running headless\n", e.what());
     }
   }
+
   engine::Engine engine;
-  engine::SceneObject& root = engine.GetScene().CreateObject("Demo");
-  engine.RunFrames(frames);
-  std::printf("keltrona: headless demo ran %d frames (%.2f s of game time) with %zu object(s); the window comes later\n",
-              frames, engine::Time::Now(), engine.GetScene().ObjectCount());
-  (void)root;
-  return 0;
+  engine::AssetLibrary library(o.assets, "assets");
+  engine::LoadScene(library, o.scene);
+  if (!window) return RunHeadless(engine, o.frames);
+  engine::Input::Get().SetWindowSize(engine::Vec2(window->Size()));
+  return RunWindow(engine, *window, o);
 }
 
 }  // namespace app
