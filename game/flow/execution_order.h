@@ -13,4 +13,6 @@ inline constexpr int kDiver = -100;
 // The level handler, the screens, the hat shop and everything else.
 inline constexpr int kDefault = 0;
 
+static_assert(kManagers < kDiver && kDiver < kDefault, "managers first, then the diver, then the rest");
+
 }  // namespace ExecutionOrder

@@ -6,10 +6,23 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/data/registry.h"
+#include "game/flow/execution_order.h"
 #include "game/save/save_load_handler.h"
 
 using Keltrona::SaveLoad::SaveFileError;
 using Keltrona::SaveLoad::SaveLoadHandler;
+
+// Before every other component: the managers register and the progress is loaded in the creation
+// hooks, and everything else reads them from its first-frame hook on.
+KELTRONA_REGISTER_COMPONENT(GameManager, ExecutionOrder::kManagers) {
+  type.Field("playerFollowCam", &GameManager::playerFollowCam);
+  type.Field("underwaterFollowcam", &GameManager::underwaterFollowcam);
+  type.Field("shopCam", &GameManager::shopCam);
+  type.Field("levelEndCam", &GameManager::levelEndCam);
+  type.Operation("Load", &GameManager::Load);
+  type.Operation("Save", &GameManager::Save);
+}
 
 void GameManager::OnCreate() {
   Singleton::OnCreate();

@@ -6,6 +6,10 @@
 
 #include "engine/core/math.h"
 #include "engine/core/time.h"
+#include "engine/data/registry.h"
+#include "game/flow/execution_order.h"
+
+KELTRONA_REGISTER_COMPONENT(TimeManager, ExecutionOrder::kManagers) {}
 
 void TimeManager::SetTimeScale(float endValue, float lerpTime) {
   if (!std::isfinite(endValue) || endValue < 0.0f) {

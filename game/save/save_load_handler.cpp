@@ -38,7 +38,14 @@ std::string KeepAside(const std::string& path) {
 
 }  // namespace
 
-std::string SaveLoadHandler::SaveFilePath() { return engine::DataFilePath(kFileName); }
+std::string SaveLoadHandler::SaveFilePath() {
+  try {
+    return engine::DataFilePath(kFileName);
+  } catch (const std::runtime_error& e) {
+    // No data directory is a save that cannot be written like any other.
+    throw SaveFileError(std::string("there is nowhere to keep the save file: ") + e.what());
+  }
+}
 std::string SaveLoadHandler::BackupFilePath() { return SaveFilePath() + kBackupSuffix; }
 
 void SaveLoadHandler::SaveGameData(const GameData& data) {
@@ -59,7 +66,13 @@ std::optional<SaveData> SaveLoadHandler::ReadSaveFile(const std::string& path) {
 }
 
 std::unique_ptr<GameData> SaveLoadHandler::LoadGameData() {
-  const std::string path = SaveFilePath();
+  std::string path;
+  try {
+    path = SaveFilePath();
+  } catch (const SaveFileError& e) {
+    engine::Log(std::string(e.what()) + "; starting from a new record");
+    return nullptr;
+  }
   const std::string backupPath = BackupFilePath();
   const Found main = Examine(path);
   if (main.record) return std::make_unique<SaveData>(*main.record);

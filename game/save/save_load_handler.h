@@ -22,6 +22,7 @@ class SaveLoadHandler {
   // Far above any real save; a bigger file is not one.
   static constexpr size_t kMaxFileBytes = 64 * 1024;
 
+  // The save file in the current data directory; SaveFileError when there is no data directory.
   static std::string SaveFilePath();
   static std::string BackupFilePath();
 
@@ -31,7 +32,8 @@ class SaveLoadHandler {
   static void SaveGameData(const GameData& data);
 
   // The stored record, or none when there is no save file. A save file that cannot be read is moved
-  // aside and the backup is returned if it reads, else none; one log line says what happened.
+  // aside and the backup is returned if it reads, else none; one log line says what happened. With
+  // no data directory at all, none and a log line.
   static std::unique_ptr<GameData> LoadGameData();
 
   // One file as it is, with no recovery: none when nothing is there, SaveFileError naming the file

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/data/registry.h"
 #include "engine/platform/data_dir.h"
+#include "game/flow/execution_order.h"
 #include "game/save/save_load_handler.h"
 #include "game/save/save_record_writer.h"
 #include "tests/game/save/temp_data_dir.h"
@@ -182,6 +184,29 @@ TEST_F(GameManagerTest, FindsTheMainCameraByTag) {
   camera.SetTag("MainCamera");
   GameManager& gm = Create();
   EXPECT_EQ(gm.MainCam().Get(), &camera);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FlowRegistrationTest, TheManagersAreRegisteredToRunFirst) {
+  const engine::ComponentTypeInfo* gm = engine::ComponentRegistry::Find("GameManager");
+  ASSERT_NE(gm, nullptr);
+  EXPECT_EQ(gm->ExecutionOrder(), ExecutionOrder::kManagers);
+  for (const char* field : {"playerFollowCam", "underwaterFollowcam", "shopCam", "levelEndCam"}) {
+    EXPECT_NE(gm->FindField(field), nullptr) << field;
+  }
+  EXPECT_EQ(gm->FindField("camOffsetValue"), nullptr) << "set by the code, not the designer";
+  EXPECT_NE(gm->FindOperation("Save"), nullptr);
+
+  const engine::ComponentTypeInfo* time = engine::ComponentRegistry::Find("TimeManager");
+  ASSERT_NE(time, nullptr);
+  EXPECT_EQ(time->ExecutionOrder(), ExecutionOrder::kManagers);
+
+  TempDataDir dir;
+  testing_support::Harness h;
+  EXPECT_EQ(h.Make("GameManager").AddComponent<GameManager>().ExecutionOrder(), ExecutionOrder::kManagers);
 }
 
 }  // namespace
