@@ -1,6 +1,10 @@
 # Shared build settings and the helper every module uses to declare itself.
 
 set(KELTRONA_WARNINGS -Wall -Wextra -Werror)
+# GCC 12 reports std::string copies as overlapping memcpy at -O3 (a known false positive).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND KELTRONA_WARNINGS -Wno-restrict)
+endif()
 
 # Sanitizer flags come from the asan preset through KELTRONA_SANITIZE.
 set(KELTRONA_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined")
