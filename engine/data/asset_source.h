@@ -12,6 +12,7 @@
 
 #include "engine/data/asset.h"
 #include "engine/data/data_error.h"
+#include "engine/data/json_parse.h"
 #include "engine/data/json_view.h"
 
 namespace engine {
@@ -51,8 +52,5 @@ class AssetSource {
   std::string bytes_;
   mutable std::unique_ptr<nlohmann::json> json_;
 };
-
-// Parses JSON text, rejecting a key that appears twice in one object (the later one would silently win).
-nlohmann::json ParseJsonStrict(std::string_view text, const std::string& displayName);
 
 }  // namespace engine

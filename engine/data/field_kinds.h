@@ -162,7 +162,7 @@ struct FieldKind<std::vector<E>> {
   using Element = FieldKind<E>;
   using Decoded = std::vector<typename Element::Decoded>;
   static constexpr bool kHoldsReferences = Element::kHoldsReferences;
-  static std::string Expected() { return "a list of " + Element::Expected() + " items"; }
+  static std::string Expected() { return "a list of items, each " + Element::Expected(); }
   static void Needs(detail::KindNeeds& needs) { Element::Needs(needs); }
   static void Read(const nlohmann::json& json, Decoded& out, FieldContext& ctx) {
     if (!ExpectList(json, Expected(), ctx)) return;
@@ -197,7 +197,9 @@ struct FieldKind<std::array<E, N>> {
   using Element = FieldKind<E>;
   using Decoded = std::array<typename Element::Decoded, N>;
   static constexpr bool kHoldsReferences = Element::kHoldsReferences;
-  static std::string Expected() { return "a list of exactly " + std::to_string(N) + " " + Element::Expected() + " items"; }
+  static std::string Expected() {
+    return "a list of exactly " + std::to_string(N) + " items, each " + Element::Expected();
+  }
   static void Needs(detail::KindNeeds& needs) { Element::Needs(needs); }
   static void Read(const nlohmann::json& json, Decoded& out, FieldContext& ctx) {
     if (!json.is_array() || json.size() != N) return ctx.Expected(Expected(), json);

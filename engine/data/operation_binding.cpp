@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/data/name_suggestion.h"
 #include "engine/data/registry.h"
 
 namespace engine {
@@ -76,12 +77,16 @@ void FieldKind<OperationBinding>::Read(const nlohmann::json& json, Decoded& out,
   const ComponentTypeInfo* type = ComponentRegistry::Find(typeName);
   if (!type) {
     auto scope = ctx.Enter("component");
-    return ctx.Error("unknown component type \"" + typeName + "\"");
+    std::vector<std::string> names;
+    for (const ComponentTypeInfo* t : ComponentRegistry::All()) names.push_back(t->Name());
+    return ctx.Error("unknown component type \"" + typeName + "\"" + DidYouMean(typeName, names));
   }
   const OperationInfo* operation = type->FindOperation(operationName);
   if (!operation) {
     auto scope = ctx.Enter("operation");
-    return ctx.Error(typeName + " has no operation \"" + operationName + "\"");
+    std::vector<std::string> names;
+    for (const auto& op : type->Operations()) names.push_back(op->name);
+    return ctx.Error(typeName + " has no operation \"" + operationName + "\"" + DidYouMean(operationName, names));
   }
   ReferenceRequirement requirement{typeName, [type](const ComponentTypeInfo& c) { return c.DerivesFrom(*type); }};
   auto scope = ctx.Enter("target");
