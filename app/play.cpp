@@ -5,7 +5,6 @@
 //   keltrona --headless [--frames N]  no window: N frames of the fixed step (600 by default)
 //   keltrona --screenshot FILE --frames N   N frames of the fixed step in a window, then FILE (PNG)
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "engine/data/instantiate.h"
 #include "engine/platform/input.h"
 #include "engine/platform/window.h"
+#include "engine/platform/window_loop.h"
 #include "engine/render/font.h"
 #include "engine/render/gles_renderer.h"
 #include "engine/render/render_system.h"
@@ -89,29 +89,19 @@ int RunWindow(engine::Engine& engine, engine::Window& window, const PlayOptions&
   engine::Input& input = engine::Input::Get();
   engine::RenderSystem& render = engine::RenderSystem::Get();
   render.SetRenderer(std::make_unique<engine::GlesRenderer>(window));
-  const bool fixedStep = !o.screenshot.empty();
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point last = Clock::now();
-  int frame = 0;
-  while (!input.QuitRequested() && (o.frames < 0 || frame < o.frames)) {
-    window.PumpEvents(input);
-    if (window.Paused() && !fixedStep) {
-      // Nothing ticks while the window is minimised or hidden; the clock restarts when it is back.
-      window.WaitWhilePaused(input);
-      last = Clock::now();
-      continue;
-    }
-    const Clock::time_point now = Clock::now();
-    const float real = std::chrono::duration<float>(now - last).count();
-    last = now;
-    engine.Tick(fixedStep ? 1.0f / 60.0f : real);
-    ++frame;
-    if (fixedStep && frame == o.frames) engine::WriteScreenshot(render.GetRenderer(), o.screenshot);
-    window.SwapBuffers();
-  }
+  engine::WindowLoopOptions loop;
+  loop.maxFrames = o.frames;
   if (!o.screenshot.empty()) {
-    if (frame < o.frames) throw std::runtime_error("quit before frame " + std::to_string(o.frames) + "; no screenshot written");
-    std::printf("keltrona: wrote %s after %d frames (%d draw calls in the last)\n", o.screenshot.c_str(), frame,
+    // Screenshots step a fixed 1/60 s, so one command always gives one picture.
+    loop.fixedStep = 1.0f / 60.0f;
+    loop.afterFrame = [&](int frames) {
+      if (frames == o.frames) engine::WriteScreenshot(render.GetRenderer(), o.screenshot);
+    };
+  }
+  const int frames = engine::RunWindowLoop(engine, window, input, loop);
+  if (!o.screenshot.empty()) {
+    if (frames < o.frames) throw std::runtime_error("quit before frame " + std::to_string(o.frames) + "; no screenshot written");
+    std::printf("keltrona: wrote %s after %d frames (%d draw calls in the last)\n", o.screenshot.c_str(), frames,
                 render.LastFrame().drawCalls);
   }
   // The renderer's GL objects go while the window's context is still there.

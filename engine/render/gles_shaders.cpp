@@ -37,8 +37,8 @@ void main() {
   vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
   float sun = max(dot(n, -uSunDirection), 0.0);
   vec3 color = vColor.rgb * (ambient + uSunColor * sun);
-  // Under water the light itself takes the water's colour before the distance swallows it.
-  color = mix(color, color * uFogColor * 2.2, 0.45 * uUnderwater);
+  // Under water the reds go first, before the distance swallows everything into the water's colour.
+  color *= mix(vec3(1.0), vec3(0.8, 0.95, 1.02), uUnderwater);
   float fog = clamp((length(vWorld - uCamera) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
   outColor = vec4(mix(color, uFogColor, fog), vColor.a);
 }

@@ -50,15 +50,20 @@ void Mesh::Finish() {
     return;
   }
   boundsMin = boundsMax = vertices.front().position;
-  std::unordered_map<CornerKey, Vec3, CornerHash> sums;
-  sums.reserve(vertices.size());
+  // Each face counts once at a corner, however many of its triangles meet there.
+  std::unordered_map<CornerKey, std::vector<Vec3>, CornerHash> faces;
+  faces.reserve(vertices.size());
   for (const MeshVertex& v : vertices) {
     boundsMin = glm::min(boundsMin, v.position);
     boundsMax = glm::max(boundsMax, v.position);
-    sums[KeyOf(v.position)] += v.normal;
+    std::vector<Vec3>& normals = faces[KeyOf(v.position)];
+    bool known = false;
+    for (const Vec3& n : normals) known = known || glm::dot(n, v.normal) > 0.9999f;
+    if (!known) normals.push_back(v.normal);
   }
   for (MeshVertex& v : vertices) {
-    const Vec3 s = sums[KeyOf(v.position)];
+    Vec3 s(0.0f);
+    for (const Vec3& n : faces[KeyOf(v.position)]) s += n;
     const float len = glm::length(s);
     v.outlineNormal = len > 1e-6f ? s / len : v.normal;
   }

@@ -87,6 +87,7 @@ void ParticleSystem::Reserve() {
 
 void ParticleSystem::Play() {
   Reserve();
+  if (seed != 0) random_.InitState(static_cast<uint32_t>(seed));
   playing_ = true;
   emitting_ = true;
   cycleTime_ = 0.0f;

@@ -53,7 +53,7 @@ class ParticleSystem final : public RenderComponent {
   float shapeRadius = 1.0f;  // cone base or sphere radius
   int maxParticles = 1000;
   bool fadeOut = true;       // alpha follows the remaining share of life
-  int seed = 0;              // 0: a seed of its own per emitter
+  int seed = 0;              // non-zero: every Play restarts this sequence; 0: a seed of its own
 
   // Control.
   void Play();                    // starts (or restarts) a cycle

@@ -11,9 +11,9 @@ namespace engine {
 
 struct Environment {
   Vec3 sunDirection{0.35f, -1.0f, 0.45f};  // the way the sunlight travels
-  Color sunColor{1.0f, 0.96f, 0.88f, 1.0f};
-  Color skyColor{0.62f, 0.72f, 0.80f, 1.0f};     // ambient light from above
-  Color groundColor{0.30f, 0.28f, 0.25f, 1.0f};  // ambient light from below
+  Color sunColor{0.72f, 0.70f, 0.64f, 1.0f};
+  Color skyColor{0.46f, 0.52f, 0.58f, 1.0f};     // ambient light from above
+  Color groundColor{0.22f, 0.22f, 0.24f, 1.0f};  // ambient light from below
   Color fogColor{0.66f, 0.84f, 0.95f, 1.0f};
   float fogStart = 30.0f;
   float fogEnd = 160.0f;

@@ -1,0 +1,179 @@
+// The frame builder: geometry of one material is one batch whatever the object count; outlines,
+// see-through ordering, culling, mirrored objects and the UI pass.
+
+#include <gtest/gtest.h>
+
+#include "engine/render/camera.h"
+#include "engine/render/font.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/outline.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/ui_pass.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+using engine::Material;
+using engine::Vec3;
+
+class FrameBuilderTest : public ::testing::Test {
+ protected:
+  FrameBuilderTest() {
+    engine::SceneObject& cam = h.Make("Camera", nullptr, Vec3(0, 0, -10));
+    cam.SetTag("MainCamera");
+    camera = &cam.AddComponent<engine::Camera>();
+  }
+  engine::MeshRenderer& Box(const char* name, Vec3 at, engine::SceneObject* parent = nullptr) {
+    engine::SceneObject& o = h.Make(name, parent, at);
+    o.AddComponent<engine::MeshFilter>();
+    return o.AddComponent<engine::MeshRenderer>();
+  }
+  const engine::FrameBatches& Build() {
+    engine::RenderSystem::Get().BuildFrame();
+    return engine::RenderSystem::Get().LastBatches();
+  }
+  std::vector<Material> Materials() {
+    std::vector<Material> out;
+    for (const auto& b : Build().batches) out.push_back(b.material);
+    return out;
+  }
+  testing_support::Harness h;
+  engine::Camera* camera;
+};
+
+TEST_F(FrameBuilderTest, ManyMeshesOfOneMaterialAreOneBatch) {
+  for (int i = 0; i < 50; ++i) Box("Box", Vec3(static_cast<float>(i % 10) - 5.0f, static_cast<float>(i / 10) - 2.0f, 5));
+  const auto& f = Build();
+  ASSERT_EQ(f.batches.size(), 1u);
+  EXPECT_EQ(f.batches[0].material, Material::Lit);
+  EXPECT_EQ(f.batches[0].count, 50u * 36u);
+  EXPECT_EQ(f.TriangleCount(), 50u * 12u);
+}
+
+TEST_F(FrameBuilderTest, MeshesOutsideTheViewOrWithoutAFilterAreLeftOut) {
+  Box("Ahead", Vec3(0, 0, 5));
+  Box("Behind", Vec3(0, 0, -20));
+  Box("Far Left", Vec3(-200, 0, 5));
+  h.Make("No Filter", nullptr, Vec3(0, 0, 5)).AddComponent<engine::MeshRenderer>();
+  Box("Hidden", Vec3(0, 0, 5)).Owner().SetActive(false);
+  const auto& f = Build();
+  ASSERT_EQ(f.batches.size(), 1u);
+  EXPECT_EQ(f.batches[0].count, 36u);
+}
+
+TEST_F(FrameBuilderTest, OutlinedMeshesMarkTheStencilAndGetAHull) {
+  engine::SceneObject& fish = h.Make("Fish", nullptr, Vec3(0, 0, 5));
+  auto& outline = fish.AddComponent<engine::Outline>();
+  outline.width = 10.0f;
+  Box("Body", Vec3(0), &fish);
+  Box("Tail", Vec3(0, 0, -1), &fish);
+  Box("Rock", Vec3(2, 0, 5));
+  EXPECT_EQ(Materials(), (std::vector<Material>{Material::Lit, Material::LitOutlined, Material::OutlineHull}));
+  const auto& f = Build();
+  EXPECT_EQ(f.batches[1].count, 72u);
+  EXPECT_EQ(f.outline.size(), 72u);
+  // Width in pixels of the reference canvas, scaled to the 540-pixel-wide viewport.
+  EXPECT_FLOAT_EQ(f.outline[0].width, 5.0f);
+  outline.SetEnabled(false);
+  EXPECT_EQ(Materials(), (std::vector<Material>{Material::Lit}));
+}
+
+TEST_F(FrameBuilderTest, SeeThroughThingsComeLastAndFarthestFirst) {
+  Box("Solid", Vec3(0, 0, 5));
+  auto& nearGlass = Box("Near", Vec3(0, 0, 2));
+  nearGlass.color.a = 0.5f;
+  auto& farGlass = Box("Far", Vec3(0, 0, 20));
+  farGlass.color.a = 0.5f;
+  auto& water = h.Make("Water", nullptr, Vec3(0, 0, 10)).AddComponent<engine::SpriteRenderer>();
+  water.color = engine::Color(0.2f, 0.5f, 1.0f, 0.6f);
+  h.Make("Gone", nullptr, Vec3(0, 0, 3)).AddComponent<engine::SpriteRenderer>().color.a = 0.0f;
+  EXPECT_EQ(Materials(), (std::vector<Material>{Material::Lit, Material::LitTransparent, Material::Sprite,
+                                                Material::LitTransparent}));
+  const auto& f = Build();
+  EXPECT_GT(f.lit[f.batches[1].first].position.z, 15.0f);
+  EXPECT_LT(f.lit[f.batches[3].first].position.z, 3.0f);
+  EXPECT_EQ(f.unlit[0].color, engine::PackColor(water.color));
+}
+
+TEST_F(FrameBuilderTest, MirroredObjectsKeepTheirFrontFaces) {
+  auto& plain = Box("Plain", Vec3(0, 0, 5));
+  auto& mirrored = Box("Mirrored", Vec3(0, 0, 5));
+  mirrored.GetTransform().SetLocalScale(Vec3(-1, 1, 1));
+  const auto& f = Build();
+  ASSERT_EQ(f.lit.size(), 72u);
+  auto facing = [&](size_t first) {
+    int n = 0;
+    for (size_t i = first; i < first + 36; i += 3) {
+      const Vec3 cross = glm::cross(f.lit[i + 1].position - f.lit[i].position, f.lit[i + 2].position - f.lit[i].position);
+      n += glm::dot(cross, f.lit[i].normal) > 0.0f;
+    }
+    return n;
+  };
+  (void)plain;
+  EXPECT_EQ(facing(0), 12);
+  EXPECT_EQ(facing(36), 12);
+}
+
+TEST_F(FrameBuilderTest, UnderwaterTheBackgroundTakesTheWatersColour) {
+  engine::RenderSettings& settings = h.Make("Environment").AddComponent<engine::RenderSettings>();
+  settings.fogColor = engine::Color(1, 0, 0);
+  settings.underwaterColor = engine::Color(0, 0, 1);
+  EXPECT_FALSE(Build().underwater);
+  EXPECT_EQ(Build().clearColor, settings.fogColor);
+  camera->GetTransform().SetPosition(Vec3(0, -0.5f, -10));
+  EXPECT_TRUE(Build().underwater);
+  EXPECT_EQ(Build().clearColor, settings.underwaterColor);
+  settings.waterLevel = -1.0f;
+  EXPECT_FALSE(Build().underwater);
+}
+
+TEST_F(FrameBuilderTest, UiRectsAndTextShareOneBatchAndImagesBreakIt) {
+  engine::UiPass& ui = engine::UiPass::Get();
+  ui.DrawRect({engine::Vec2(0), engine::Vec2(100)}, engine::Color::Black());
+  ui.DrawText("Hi", engine::Vec2(10, 10), 40.0f, engine::Color::White());
+  auto image = std::make_shared<engine::Sprite>(1, 1, std::vector<uint8_t>{255, 0, 0, 255});
+  ui.DrawImage({engine::Vec2(0), engine::Vec2(10)}, image);
+  ui.DrawRect({engine::Vec2(0), engine::Vec2(5)}, engine::Color::White());
+  EXPECT_EQ(Materials(), (std::vector<Material>{Material::UiAtlas, Material::UiImage, Material::UiAtlas}));
+  const auto& f = Build();
+  EXPECT_EQ(f.batches[0].count, 6u + 12u);  // the rectangle and two glyphs
+  EXPECT_EQ(f.batches[1].texture, image.get());
+  // Painters draw at every render; plain calls only in the frame they were made.
+  h.Step();
+  int painted = 0;
+  const int id = ui.AddPainter([&](engine::UiPass& pass) {
+    ++painted;
+    pass.DrawRect({engine::Vec2(0), engine::Vec2(1)}, engine::Color::White());
+  });
+  Build();
+  Build();
+  EXPECT_EQ(painted, 2);
+  ui.RemovePainter(id);
+  ui.Clear();
+  EXPECT_TRUE(Build().batches.empty());
+}
+
+TEST_F(FrameBuilderTest, TextIsPlacedByItsAlignment) {
+  engine::UiPass& ui = engine::UiPass::Get();
+  const float width = ui.MeasureText("WWW", 100.0f).x;
+  auto span = [&](engine::TextAlign align) {
+    ui.Clear();
+    ui.DrawText("WWW", engine::Vec2(500, 500), 100.0f, engine::Color::White(), align);
+    const auto& f = Build();
+    float lo = 1e9f, hi = -1e9f;
+    for (const auto& v : f.ui) {
+      lo = std::min(lo, v.position.x);
+      hi = std::max(hi, v.position.x);
+    }
+    return (lo + hi) * 0.5f;
+  };
+  // Glyph quads carry the distance field's margin on both sides, so compare their middles.
+  const float left = span(engine::TextAlign::Left);
+  EXPECT_NEAR(span(engine::TextAlign::Center), left - width * 0.5f, 1.0f);
+  EXPECT_NEAR(span(engine::TextAlign::Right), left - width, 1.0f);
+  ui.Clear();
+}
+
+}  // namespace

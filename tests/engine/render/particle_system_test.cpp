@@ -1,0 +1,190 @@
+// Particle emitters: emission by rate and bursts on scaled time, the particle cap, stopping and
+// clearing, one-shot emitters finishing, and reading and writing the live particles back.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_system.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+using engine::ParticleSystem;
+using engine::Vec3;
+
+class ParticleSystemTest : public ::testing::Test {
+ protected:
+  // An emitter with nothing of its own: no rate, no bursts, long lives, still particles.
+  ParticleSystem& Emitter(const char* name = "Emitter") {
+    auto& ps = h.Make(name).AddComponent<ParticleSystem>();
+    ps.rateOverTime = 0.0f;
+    ps.startLifetime = {100.0f, 100.0f};
+    ps.startSpeed = {0.0f, 0.0f};
+    ps.Play();
+    return ps;
+  }
+  testing_support::Harness h;
+};
+
+TEST_F(ParticleSystemTest, PlaysOnAwakeAndEmitsAtItsRateOnScaledTime) {
+  EXPECT_TRUE(h.Make("Awake").AddComponent<ParticleSystem>().IsPlaying());
+  ParticleSystem& ps = Emitter();
+  ps.rateOverTime = 10.0f;
+  engine::Time::SetTimeScale(0.5f);
+  h.Step(120);  // two real seconds, one of game time
+  EXPECT_NEAR(ps.ParticleCount(), 10, 1);
+  engine::Time::SetTimeScale(0.0f);
+  const int before = ps.ParticleCount();
+  const Vec3 where = ps.Particles()[0].position;
+  h.Step(30);
+  EXPECT_EQ(ps.ParticleCount(), before);
+  EXPECT_EQ(ps.Particles()[0].position, where);
+  engine::Time::SetTimeScale(1.0f);
+}
+
+TEST_F(ParticleSystemTest, BurstsFireOncePerCycle) {
+  ParticleSystem& ps = Emitter();
+  ps.duration = 1.0f;
+  ps.bursts = {{0.5f, 3}, {0.0f, 5}};
+  ps.Play();
+  ps.Simulate(0.25f);
+  EXPECT_EQ(ps.ParticleCount(), 5);
+  ps.Simulate(0.25f);
+  EXPECT_EQ(ps.ParticleCount(), 8);
+  ps.Simulate(0.5f);  // to the end of the cycle: nothing more is due
+  EXPECT_EQ(ps.ParticleCount(), 8);
+  ps.Simulate(0.1f);  // the next cycle's burst at 0
+  EXPECT_EQ(ps.ParticleCount(), 13);
+}
+
+TEST_F(ParticleSystemTest, NeverHoldsMoreThanMaxParticles) {
+  ParticleSystem& ps = Emitter();
+  ps.maxParticles = 20;
+  ps.Emit(50);
+  EXPECT_EQ(ps.ParticleCount(), 20);
+  std::vector<engine::Particle> many(30);
+  ps.SetParticles(many);
+  EXPECT_EQ(ps.ParticleCount(), 20);
+}
+
+TEST_F(ParticleSystemTest, StopLetsParticlesRunOutAndClearRemovesThem) {
+  ParticleSystem& ps = Emitter();
+  ps.rateOverTime = 60.0f;
+  ps.startSpeed = {1.0f, 1.0f};
+  h.Step(10);
+  const int alive = ps.ParticleCount();
+  ASSERT_GT(alive, 0);
+  ps.Stop();
+  EXPECT_FALSE(ps.IsPlaying());
+  EXPECT_FALSE(ps.IsEmitting());
+  const Vec3 where = ps.Particles()[0].position;
+  h.Step(10);
+  EXPECT_EQ(ps.ParticleCount(), alive);
+  EXPECT_NE(ps.Particles()[0].position, where);
+  ps.Clear();
+  EXPECT_EQ(ps.ParticleCount(), 0);
+  ps.Play();
+  ps.Emit(3);
+  ps.StopAndClear();
+  EXPECT_EQ(ps.ParticleCount(), 0);
+  EXPECT_FALSE(ps.IsPlaying());
+}
+
+TEST_F(ParticleSystemTest, OneShotStopsEmittingAfterItsDurationAndEndsWithItsLastParticle) {
+  ParticleSystem& ps = Emitter();
+  ps.looping = false;
+  ps.duration = 0.5f;
+  ps.rateOverTime = 20.0f;
+  ps.startLifetime = {0.3f, 0.3f};
+  ps.Play();
+  for (int i = 0; i < 5; ++i) ps.Simulate(0.1f);
+  EXPECT_FALSE(ps.IsEmitting());
+  EXPECT_TRUE(ps.IsPlaying());
+  EXPECT_GT(ps.ParticleCount(), 0);
+  for (int i = 0; i < 4; ++i) ps.Simulate(0.1f);
+  EXPECT_EQ(ps.ParticleCount(), 0);
+  EXPECT_FALSE(ps.IsPlaying());
+}
+
+TEST_F(ParticleSystemTest, WrittenBackParticlesMoveOnFromTheirNewState) {
+  ParticleSystem& ps = Emitter();
+  ps.Emit(2);
+  std::vector<engine::Particle> particles;
+  ASSERT_EQ(ps.GetParticles(particles), 2);
+  EXPECT_EQ(particles[0].remainingLifetime, particles[0].startLifetime);
+  particles[0].position = Vec3(1, 2, 3);
+  particles[0].velocity = Vec3(0, 2, 0);
+  particles[0].remainingLifetime = 0.75f;
+  ps.SetParticles(std::span<const engine::Particle>(particles.data(), 1));
+  ASSERT_EQ(ps.ParticleCount(), 1);
+  ps.Simulate(0.5f);
+  EXPECT_NEAR(ps.Particles()[0].position.y, 3.0f, 1e-5f);
+  EXPECT_NEAR(ps.Particles()[0].remainingLifetime, 0.25f, 1e-5f);
+  // Age is start lifetime minus remaining lifetime.
+  EXPECT_NEAR(ps.Particles()[0].startLifetime - ps.Particles()[0].remainingLifetime, 99.75f, 1e-3f);
+  ps.Simulate(0.5f);
+  EXPECT_EQ(ps.ParticleCount(), 0);
+}
+
+TEST_F(ParticleSystemTest, GravityPullsAndSpeedPushesAlongTheCone) {
+  ParticleSystem& ps = Emitter();
+  ps.startSpeed = {2.0f, 2.0f};
+  ps.shapeAngle = 0.0f;
+  ps.shapeRadius = 0.0f;
+  ps.gravityModifier = 1.0f;
+  ps.GetTransform().SetEulerAngles(Vec3(-90, 0, 0));  // the cone's +z turned to point up
+  ps.Emit(1);
+  EXPECT_NEAR(ps.Particles()[0].velocity.y, 2.0f, 1e-4f);
+  ps.Simulate(0.1f);
+  EXPECT_NEAR(ps.Particles()[0].velocity.y, 2.0f - 0.981f, 1e-4f);
+}
+
+TEST_F(ParticleSystemTest, DrawsFromItsOwnGeneratorNotTheGamesSeededOne) {
+  engine::Random::InitState(42);
+  const int expected = engine::Random::Range(0, 1000000);
+  engine::Random::InitState(42);
+  ParticleSystem& ps = Emitter();
+  ps.startSpeed = {1.0f, 5.0f};
+  ps.Emit(20);
+  EXPECT_EQ(engine::Random::Range(0, 1000000), expected);
+
+  // One seed gives one sequence.
+  ParticleSystem& a = Emitter("A");
+  ParticleSystem& b = Emitter("B");
+  for (ParticleSystem* e : {&a, &b}) {
+    e->seed = 9;
+    e->startSpeed = {1.0f, 5.0f};
+    e->Play();
+  }
+  a.Emit(5);
+  b.Emit(5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(a.Particles()[i].velocity, b.Particles()[i].velocity);
+}
+
+TEST_F(ParticleSystemTest, ParticlesBecomeBillboardsThatFadeWithAge) {
+  engine::SceneObject& cam = h.Make("Camera", nullptr, Vec3(0, 0, -10));
+  cam.SetTag("MainCamera");
+  cam.AddComponent<engine::Camera>();
+  ParticleSystem& ps = Emitter();
+  ps.startSize = {2.0f, 2.0f};
+  std::vector<engine::Particle> one(1);
+  one[0].startLifetime = 2.0f;
+  one[0].remainingLifetime = 1.0f;
+  one[0].size = 2.0f;
+  ps.SetParticles(one);
+  engine::RenderSystem::Get().BuildFrame();
+  const auto& f = engine::RenderSystem::Get().LastBatches();
+  ASSERT_EQ(f.batches.size(), 1u);
+  EXPECT_EQ(f.batches[0].material, engine::Material::Particle);
+  ASSERT_EQ(f.unlit.size(), 6u);
+  for (const auto& v : f.unlit) {
+    EXPECT_NEAR(std::abs(v.position.x), 1.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(v.position.y), 1.0f, 1e-5f);
+    EXPECT_EQ(v.color >> 24, 128u);  // half its life left: half its alpha
+  }
+}
+
+}  // namespace
