@@ -36,7 +36,7 @@ class FieldBinding {
   virtual std::string Expected() const = 0;
   // Null when the value had problems (reported to ctx).
   virtual std::unique_ptr<DecodedField> Decode(const nlohmann::json& json, FieldContext& ctx) const = 0;
-  virtual nlohmann::json Write(const Component& component, const WriteContext& ctx) const = 0;
+  virtual nlohmann::ordered_json Write(const Component& component, const WriteContext& ctx) const = 0;
   virtual void Needs(detail::KindNeeds& needs) const = 0;
 
  private:
@@ -135,7 +135,7 @@ class MemberField final : public FieldBinding {
     if (ctx.ErrorCount() != before) return nullptr;
     return decoded;
   }
-  nlohmann::json Write(const Component& component, const WriteContext& ctx) const override {
+  nlohmann::ordered_json Write(const Component& component, const WriteContext& ctx) const override {
     return FieldKind<M>::Write(static_cast<const C&>(component).*member_, ctx);
   }
   void Needs(KindNeeds& needs) const override { FieldKind<M>::Needs(needs); }

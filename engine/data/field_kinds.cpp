@@ -17,13 +17,15 @@ bool ReadNumber(const nlohmann::json& json, double& out, std::string_view what, 
 }
 
 // The shortest decimal that reads back as the same float, so files show 0.1 rather than 0.100000001.
-nlohmann::json ShortFloat(float value) {
+nlohmann::ordered_json ShortFloat(float value) {
   if (!std::isfinite(value)) throw std::domain_error("cannot write a non-finite number to a file");
   char text[32];
   auto [end, ec] = std::to_chars(text, text + sizeof text, value);
   (void)ec;
   double shortest = 0.0;
   std::from_chars(text, end, shortest);
+  // Whole values are written as whole numbers ("2", not "2.0"), as a designer would type them.
+  if (std::trunc(shortest) == shortest && std::fabs(shortest) < 1e15) return static_cast<int64_t>(shortest);
   return shortest;
 }
 
@@ -41,8 +43,8 @@ void ReadFloats(const nlohmann::json& json, V& out, const char* what, FieldConte
 }
 
 template <int N, class V>
-nlohmann::json WriteFloats(const V& value) {
-  nlohmann::json list = nlohmann::json::array();
+nlohmann::ordered_json WriteFloats(const V& value) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (int i = 0; i < N; ++i) list.push_back(ShortFloat(value[i]));
   return list;
 }
@@ -145,20 +147,21 @@ void ReadPlain(const nlohmann::json& json, Color& out, FieldContext& ctx) {
   out = Color(channels[0], channels[1], channels[2], channels[3]);
 }
 
-nlohmann::json WritePlain(bool value) { return value; }
-nlohmann::json WritePlain(int value) { return value; }
-nlohmann::json WritePlain(float value) { return ShortFloat(value); }
-nlohmann::json WritePlain(double value) {
+nlohmann::ordered_json WritePlain(bool value) { return value; }
+nlohmann::ordered_json WritePlain(int value) { return value; }
+nlohmann::ordered_json WritePlain(float value) { return ShortFloat(value); }
+nlohmann::ordered_json WritePlain(double value) {
   if (!std::isfinite(value)) throw std::domain_error("cannot write a non-finite number to a file");
+  if (std::trunc(value) == value && std::fabs(value) < 1e15) return static_cast<int64_t>(value);
   return value;
 }
-nlohmann::json WritePlain(const std::string& value) { return value; }
-nlohmann::json WritePlain(const Vec2& value) { return WriteFloats<2>(value); }
-nlohmann::json WritePlain(const Vec3& value) { return WriteFloats<3>(value); }
-nlohmann::json WritePlain(const Vec4& value) { return WriteFloats<4>(value); }
-nlohmann::json WritePlain(const Quat& value) { return WriteFloats<3>(EulerAngles(value)); }
-nlohmann::json WritePlain(const Color& value) {
-  return nlohmann::json::array({ShortFloat(value.r), ShortFloat(value.g), ShortFloat(value.b), ShortFloat(value.a)});
+nlohmann::ordered_json WritePlain(const std::string& value) { return value; }
+nlohmann::ordered_json WritePlain(const Vec2& value) { return WriteFloats<2>(value); }
+nlohmann::ordered_json WritePlain(const Vec3& value) { return WriteFloats<3>(value); }
+nlohmann::ordered_json WritePlain(const Vec4& value) { return WriteFloats<4>(value); }
+nlohmann::ordered_json WritePlain(const Quat& value) { return WriteFloats<3>(EulerAngles(value)); }
+nlohmann::ordered_json WritePlain(const Color& value) {
+  return nlohmann::ordered_json::array({ShortFloat(value.r), ShortFloat(value.g), ShortFloat(value.b), ShortFloat(value.a)});
 }
 
 const char* ExpectedPlain(const bool*) { return "true or false"; }

@@ -46,7 +46,8 @@ struct BindContext {
   SceneObject* Target(int32_t slot) const { return slot < 0 ? nullptr : objects[slotTargets[slot]]; }
 };
 
-// Writing: how a reference to a scene object is named in the file being written.
+// Writing: how a reference to a scene object is named in the file being written. Values are
+// written as ordered JSON, so objects keep the key order their kind gives them.
 class WriteContext {
  public:
   virtual ~WriteContext() = default;
@@ -94,10 +95,10 @@ struct FieldKind {
     reinterpret_cast<detail::ValueReader<M>>(entry->read)(json, out, ctx);
   }
   static void Apply(const M& decoded, M& out, const BindContext&) { out = decoded; }
-  static nlohmann::json Write(const M& value, const WriteContext&) {
+  static nlohmann::ordered_json Write(const M& value, const WriteContext&) {
     const detail::ValueTypeEntry* entry = detail::FindValueType(typeid(M));
     if (!entry) detail::ThrowMissingValueType(typeid(M));
-    return reinterpret_cast<detail::ValueWriter<M>>(entry->write)(value);
+    return nlohmann::ordered_json(reinterpret_cast<detail::ValueWriter<M>>(entry->write)(value));
   }
 };
 
@@ -112,16 +113,16 @@ void ReadPlain(const nlohmann::json& json, Vec3& out, FieldContext& ctx);
 void ReadPlain(const nlohmann::json& json, Vec4& out, FieldContext& ctx);
 void ReadPlain(const nlohmann::json& json, Quat& out, FieldContext& ctx);
 void ReadPlain(const nlohmann::json& json, Color& out, FieldContext& ctx);
-nlohmann::json WritePlain(bool value);
-nlohmann::json WritePlain(int value);
-nlohmann::json WritePlain(float value);
-nlohmann::json WritePlain(double value);
-nlohmann::json WritePlain(const std::string& value);
-nlohmann::json WritePlain(const Vec2& value);
-nlohmann::json WritePlain(const Vec3& value);
-nlohmann::json WritePlain(const Vec4& value);
-nlohmann::json WritePlain(const Quat& value);
-nlohmann::json WritePlain(const Color& value);
+nlohmann::ordered_json WritePlain(bool value);
+nlohmann::ordered_json WritePlain(int value);
+nlohmann::ordered_json WritePlain(float value);
+nlohmann::ordered_json WritePlain(double value);
+nlohmann::ordered_json WritePlain(const std::string& value);
+nlohmann::ordered_json WritePlain(const Vec2& value);
+nlohmann::ordered_json WritePlain(const Vec3& value);
+nlohmann::ordered_json WritePlain(const Vec4& value);
+nlohmann::ordered_json WritePlain(const Quat& value);
+nlohmann::ordered_json WritePlain(const Color& value);
 const char* ExpectedPlain(const bool*);
 const char* ExpectedPlain(const int*);
 const char* ExpectedPlain(const float*);
@@ -141,7 +142,7 @@ struct PlainFieldKind {
   static void Needs(detail::KindNeeds&) {}
   static void Read(const nlohmann::json& json, M& out, FieldContext& ctx) { ReadPlain(json, out, ctx); }
   static void Apply(const M& decoded, M& out, const BindContext&) { out = decoded; }
-  static nlohmann::json Write(const M& value, const WriteContext&) { return WritePlain(value); }
+  static nlohmann::ordered_json Write(const M& value, const WriteContext&) { return WritePlain(value); }
 };
 template <> struct FieldKind<bool> : PlainFieldKind<bool> {};
 template <> struct FieldKind<int> : PlainFieldKind<int> {};
@@ -185,8 +186,8 @@ struct FieldKind<std::vector<E>> {
       }
     }
   }
-  static nlohmann::json Write(const std::vector<E>& value, const WriteContext& ctx) {
-    nlohmann::json list = nlohmann::json::array();
+  static nlohmann::ordered_json Write(const std::vector<E>& value, const WriteContext& ctx) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const auto& e : value) list.push_back(Element::Write(e, ctx));
     return list;
   }
@@ -211,8 +212,8 @@ struct FieldKind<std::array<E, N>> {
   static void Apply(const Decoded& decoded, std::array<E, N>& out, const BindContext& bind) {
     for (size_t i = 0; i < N; ++i) Element::Apply(decoded[i], out[i], bind);
   }
-  static nlohmann::json Write(const std::array<E, N>& value, const WriteContext& ctx) {
-    nlohmann::json list = nlohmann::json::array();
+  static nlohmann::ordered_json Write(const std::array<E, N>& value, const WriteContext& ctx) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const auto& e : value) list.push_back(Element::Write(e, ctx));
     return list;
   }
@@ -221,7 +222,7 @@ struct FieldKind<std::array<E, N>> {
 // Scene references.
 int32_t ReadReferencePath(const nlohmann::json& json, ReferenceRequirement requirement, std::string_view expected,
                           FieldContext& ctx);
-nlohmann::json WriteReferencePath(const SceneObject* target, const WriteContext& ctx);
+nlohmann::ordered_json WriteReferencePath(const SceneObject* target, const WriteContext& ctx);
 
 template <>
 struct FieldKind<Ref<SceneObject>> {
@@ -235,7 +236,7 @@ struct FieldKind<Ref<SceneObject>> {
   static void Apply(const Decoded& decoded, Ref<SceneObject>& out, const BindContext& bind) {
     out = Ref<SceneObject>(bind.Target(decoded.slot));
   }
-  static nlohmann::json Write(const Ref<SceneObject>& value, const WriteContext& ctx) {
+  static nlohmann::ordered_json Write(const Ref<SceneObject>& value, const WriteContext& ctx) {
     return WriteReferencePath(value.Get(), ctx);
   }
 };
@@ -264,7 +265,7 @@ struct FieldKind<Ref<T>> {
     SceneObject* target = bind.Target(decoded.slot);
     out = Ref<T>(target ? target->GetComponent<T>() : nullptr);
   }
-  static nlohmann::json Write(const Ref<T>& value, const WriteContext& ctx) {
+  static nlohmann::ordered_json Write(const Ref<T>& value, const WriteContext& ctx) {
     const T* target = value.Get();
     return WriteReferencePath(target ? &target->Owner() : nullptr, ctx);
   }
@@ -289,8 +290,8 @@ struct FieldKind<Asset<T>> {
     }
   }
   static void Apply(const Asset<T>& decoded, Asset<T>& out, const BindContext&) { out = decoded; }
-  static nlohmann::json Write(const Asset<T>& value, const WriteContext&) {
-    return value ? nlohmann::json(value.Name()) : nlohmann::json(nullptr);
+  static nlohmann::ordered_json Write(const Asset<T>& value, const WriteContext&) {
+    return value ? nlohmann::ordered_json(value.Name()) : nlohmann::ordered_json(nullptr);
   }
 };
 

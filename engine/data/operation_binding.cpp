@@ -109,11 +109,11 @@ void FieldKind<OperationBinding>::Apply(const Decoded& decoded, OperationBinding
   }
 }
 
-nlohmann::json FieldKind<OperationBinding>::Write(const OperationBinding& value, const WriteContext& ctx) {
+nlohmann::ordered_json FieldKind<OperationBinding>::Write(const OperationBinding& value, const WriteContext& ctx) {
   if (!value.operation_) return nullptr;
   const Component* target = value.target_.Get();
   if (!target) throw std::runtime_error("cannot write " + value.Describe() + ": its target is gone");
-  nlohmann::json out = nlohmann::json::object();
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
   out["target"] = ctx.PathOf(target->Owner());
   out["component"] = value.type_->Name();
   out["operation"] = value.operation_->name;

@@ -62,7 +62,7 @@ struct FieldKind<OperationBinding> {
   static void Needs(detail::KindNeeds&) {}
   static void Read(const nlohmann::json& json, Decoded& out, FieldContext& ctx);
   static void Apply(const Decoded& decoded, OperationBinding& out, const BindContext& bind);
-  static nlohmann::json Write(const OperationBinding& value, const WriteContext& ctx);
+  static nlohmann::ordered_json Write(const OperationBinding& value, const WriteContext& ctx);
 };
 
 }  // namespace engine

@@ -20,7 +20,7 @@ int32_t ReadReferencePath(const nlohmann::json& json, ReferenceRequirement requi
   return ctx.References()->Add(std::move(path), std::move(requirement), ctx);
 }
 
-nlohmann::json WriteReferencePath(const SceneObject* target, const WriteContext& ctx) {
+nlohmann::ordered_json WriteReferencePath(const SceneObject* target, const WriteContext& ctx) {
   if (!target) return nullptr;
   return ctx.PathOf(*target);
 }

@@ -8,8 +8,6 @@
 namespace engine {
 namespace {
 
-nlohmann::ordered_json Ordered(const nlohmann::json& value) { return nlohmann::ordered_json(value); }
-
 nlohmann::ordered_json WriteObject(const SceneObject& object, const WriteContext& ctx) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   out["name"] = object.Name();
@@ -18,12 +16,12 @@ nlohmann::ordered_json WriteObject(const SceneObject& object, const WriteContext
   if (!object.ActiveSelf()) out["active"] = false;
   const Transform& t = object.GetTransform();
   nlohmann::ordered_json transform = nlohmann::ordered_json::object();
-  if (t.LocalPosition() != Vec3(0.0f)) transform["position"] = Ordered(WritePlain(t.LocalPosition()));
+  if (t.LocalPosition() != Vec3(0.0f)) transform["position"] = (WritePlain(t.LocalPosition()));
   const Quat& q = t.LocalRotation();
   if (q != Quat(1.0f, 0.0f, 0.0f, 0.0f) && q != Quat(-1.0f, 0.0f, 0.0f, 0.0f)) {
-    transform["rotation"] = Ordered(WritePlain(t.LocalRotation()));
+    transform["rotation"] = (WritePlain(t.LocalRotation()));
   }
-  if (t.LocalScale() != Vec3(1.0f)) transform["scale"] = Ordered(WritePlain(t.LocalScale()));
+  if (t.LocalScale() != Vec3(1.0f)) transform["scale"] = (WritePlain(t.LocalScale()));
   if (!transform.empty()) out["transform"] = std::move(transform);
 
   nlohmann::ordered_json components = nlohmann::ordered_json::array();
@@ -94,7 +92,7 @@ nlohmann::ordered_json WriteComponent(const Component& component, const WriteCon
   out["type"] = type->Name();
   for (const auto& field : type->Fields()) {
     try {
-      out[field->Name()] = Ordered(field->Write(component, ctx));
+      out[field->Name()] = field->Write(component, ctx);
     } catch (const DataError&) {
       throw;
     } catch (const std::exception& e) {

@@ -16,6 +16,25 @@ namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
+// Puts a new value where an old one was, keeping the old one's key order (and so the file's) where
+// both are objects; keys the new value lacks go, new keys come last.
+void Merge(OrderedJson& place, OrderedJson value) {
+  if (!place.is_object() || !value.is_object()) {
+    if (place.is_array() && value.is_array() && place.size() == value.size()) {
+      for (size_t i = 0; i < value.size(); ++i) Merge(place[i], std::move(value[i]));
+      return;
+    }
+    place = std::move(value);
+    return;
+  }
+  std::vector<std::string> gone;
+  for (auto it = place.begin(); it != place.end(); ++it) {
+    if (!value.contains(it.key())) gone.push_back(it.key());
+  }
+  for (const std::string& key : gone) place.erase(key);
+  for (auto it = value.begin(); it != value.end(); ++it) Merge(place[it.key()], std::move(it.value()));
+}
+
 class WriteBack {
  public:
   WriteBack(AssetLibrary& library, std::string_view fileName, const std::vector<SceneObject*>& roots)
@@ -50,7 +69,7 @@ class WriteBack {
     std::vector<std::pair<std::string, OrderedJson>> values;
     for (const FieldBinding* f : fields) {
       try {
-        values.emplace_back(f->Name(), OrderedJson(f->Write(component, ctx)));
+        values.emplace_back(f->Name(), f->Write(component, ctx));
       } catch (const std::exception& e) {
         Fail(component.Owner().Path() + " " + type_->Name() + "." + f->Name(), e.what());
       }
@@ -58,11 +77,8 @@ class WriteBack {
 
     Target target = Locate(document, component);
     for (auto& [field, value] : values) {
-      if (target.overrides) {
-        (*target.overrides)[target.overridePrefix + field] = std::move(value);
-      } else {
-        (*target.component)[field] = std::move(value);
-      }
+      OrderedJson& place = target.overrides ? (*target.overrides)[target.overridePrefix + field] : (*target.component)[field];
+      Merge(place, std::move(value));
     }
     WriteFileAtomically(library_.Root() / name_, FormatJson(document));
     library_.Clear();
