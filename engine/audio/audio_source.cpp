@@ -1,5 +1,8 @@
 #include "engine/audio/audio_source.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/data/registry.h"
@@ -14,7 +17,12 @@ KELTRONA_REGISTER_COMPONENT(AudioSource, 0) {
   type.Operation("Stop", &AudioSource::Stop);
 }
 
+namespace {
+float ClampVolume(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
+}  // namespace
+
 void AudioSource::OnEnable() {
+  volume = ClampVolume(volume);
   appliedVolume_ = volume;
   appliedMute_ = mute;
   group_ = AudioMixer::Get().CreateGroup(volume, mute);
@@ -31,6 +39,7 @@ void AudioSource::OnDisable() {
 void AudioSource::OnLateFrame() { Apply(); }
 
 void AudioSource::Apply() {
+  volume = ClampVolume(volume);  // the field reads back what is heard
   if (group_ < 0 || (volume == appliedVolume_ && mute == appliedMute_)) return;
   appliedVolume_ = volume;
   appliedMute_ = mute;

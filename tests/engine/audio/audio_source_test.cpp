@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/audio_source.h"
@@ -85,6 +87,15 @@ TEST_F(AudioSourceTest, MutedPlaysStillHappenSilentlyAndUnmutingIsImmediate) {
   source.SetMute(false);
   EXPECT_FLOAT_EQ(SettledLevel(), 0.75f);
   EXPECT_TRUE(source.Mute() == false && source.Volume() == 1.0f);
+}
+
+TEST_F(AudioSourceTest, VolumeIsKeptWithinZeroToOne) {
+  source.PlayOneShot(shot);
+  for (auto [set, heard] : {std::pair{1.5f, 1.0f}, {-0.5f, 0.0f}, {NAN, 0.0f}, {0.25f, 0.25f}}) {
+    source.SetVolume(set);
+    EXPECT_FLOAT_EQ(source.Volume(), heard) << set;
+    EXPECT_FLOAT_EQ(SettledLevel(), 0.5f * heard) << set;
+  }
 }
 
 TEST_F(AudioSourceTest, DirectFieldWritesTakeEffectByTheNextPlayOrTheEndOfTheFrame) {

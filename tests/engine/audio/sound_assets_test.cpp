@@ -12,10 +12,12 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_error.h"
+#include "engine/audio/audio_source.h"
 #include "engine/audio/sound_generator.h"
 #include "engine/audio/wav_file.h"
 #include "engine/data/asset_library.h"
 #include "engine/data/data_error.h"
+#include "engine/data/instantiate.h"
 #include "tests/support/harness.h"
 
 namespace fs = std::filesystem;
@@ -149,4 +151,27 @@ TEST(SoundAssets, TheGeneratorSaysWhenThereIsNothingToRender) {
   }
   EXPECT_THROW(engine::GenerateSounds(empty.path + "/missing", empty.path), engine::AudioError);
   EXPECT_EQ(engine::WavNameForRecipe("a/b/harpoon_shot.synth.json"), "harpoon_shot.wav");
+}
+
+TEST(SoundAssets, ASceneFileGivesASourceItsClipVolumeAndMute) {
+  TempFolder root("sound_scene");
+  fs::create_directories(root.path + "/sounds");
+  fs::copy_file(SoundsFolder() + "/harpoon_hit.wav", root.path + "/sounds/harpoon_hit.wav");
+  WriteText(root.path + "/audio.json", R"({"name": "AudioManager", "components": [
+      {"type": "AudioSource", "clip": "sounds/harpoon_hit.wav", "volume": 0.5, "mute": true}]})");
+  engine::AssetLibrary library(root.path, "assets");
+  testing_support::Harness h;
+  const std::vector<engine::SceneObject*> roots = engine::LoadScene(library, "audio.json");
+  ASSERT_EQ(roots.size(), 1u);
+  auto* source = roots[0]->GetComponent<engine::AudioSource>();
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->clip.Name(), "sounds/harpoon_hit.wav");
+  EXPECT_FLOAT_EQ(source->Volume(), 0.5f);
+  EXPECT_TRUE(source->Mute());
+  source->Play();
+  const auto plays = engine::AudioMixer::Get().Plays().Recent();
+  ASSERT_EQ(plays.size(), 1u);
+  EXPECT_EQ(plays[0].clip, "sounds/harpoon_hit.wav");
+  EXPECT_FLOAT_EQ(plays[0].volume, 0.5f);
+  EXPECT_TRUE(plays[0].muted);
 }
