@@ -19,6 +19,9 @@ struct CanvasSpace {
   // Window coordinates (top-left, y down) to canvas units (bottom-left, y up), and back.
   Vec2 FromWindow(Vec2 windowPoint) const;
   Vec2 ToWindow(Vec2 canvasPoint) const;
+  // Screen points (bottom-left, y up, as cameras give them) to canvas units; windowSize must then be
+  // the screen's size in the same pixels (the render viewport).
+  Vec2 FromScreen(Vec2 screenPoint) const { return screenPoint / Scale(); }
 };
 
 }  // namespace engine

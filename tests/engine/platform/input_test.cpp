@@ -32,6 +32,10 @@ TEST(CanvasSpace, ScalesTheReferenceCanvasToTheWindow) {
     EXPECT_NEAR(p.y, c.canvasPoint.y, 0.05f);
     EXPECT_NEAR(space.Size().x, c.canvasSize.x, 0.05f);
     EXPECT_NEAR(space.Size().y, c.canvasSize.y, 0.05f);
+    // The same place as a bottom-left screen point.
+    const Vec2 fromScreen = space.FromScreen(Vec2(c.windowPoint.x, c.window.y - c.windowPoint.y));
+    EXPECT_NEAR(fromScreen.x, p.x, 1e-3f);
+    EXPECT_NEAR(fromScreen.y, p.y, 1e-3f);
     const Vec2 back = space.ToWindow(p);
     EXPECT_NEAR(back.x, c.windowPoint.x, 1e-3f);
     EXPECT_NEAR(back.y, c.windowPoint.y, 1e-3f);
