@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -102,7 +103,11 @@ class ComponentTypeInfo {
 
 template <class T>
 bool RegisteredTypeIs(const ComponentTypeInfo& info) {
-  return info.Is<T>();
+  // Asked once per reference while parsing; the answer never changes, and a throw is not cheap.
+  static std::unordered_map<const ComponentTypeInfo*, bool> answers;
+  auto [it, added] = answers.try_emplace(&info, false);
+  if (added) it->second = info.Is<T>();
+  return it->second;
 }
 
 namespace detail {
