@@ -129,7 +129,9 @@ int Play(const std::vector<std::string>& args) {
     try {
       // Text needs the font; better to say so now than to draw a frame without it.
       (void)engine::Font::Default();
-      window = std::make_unique<engine::Window>();
+      engine::WindowOptions options;
+      options.allowOffscreen = !o.screenshot.empty();
+      window = std::make_unique<engine::Window>(options);
     } catch (const engine::DisplayUnavailable& e) {
       if (!o.screenshot.empty()) throw std::runtime_error(std::string(e.what()) + "; a screenshot needs a display");
       std::fprintf(stderr, "keltrona: %s; running headless\n", e.what());

@@ -2,10 +2,18 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/platform/input.h"
 
 namespace engine {
 namespace {
+
+bool HasEnv(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
 
 std::string SdlError() {
   const char* e = SDL_GetError();
@@ -23,8 +31,20 @@ Window::Window(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Left to itself SDL would fall back to an invisible off-screen window: a game nobody can see.
+  const bool chosenDriver = HasEnv("SDL_VIDEODRIVER");
+  if (!chosenDriver && !HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY")) {
+    if (!options.allowOffscreen) throw DisplayUnavailable("no display available (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw DisplayUnavailable("no display available (" + SdlError() + ")");
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (invisible && !options.allowOffscreen && !chosenDriver) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw DisplayUnavailable(std::string("no display available (SDL found only its '") + driver + "' video driver)");
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

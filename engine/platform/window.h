@@ -26,6 +26,8 @@ struct WindowOptions {
   int height = 960;
   std::string title = "Keltrona";
   bool vsync = true;
+  // Without a display, draw into an invisible off-screen surface instead of failing (screenshots).
+  bool allowOffscreen = false;
 };
 
 class Window {

@@ -6,7 +6,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/time.h"
 #include "engine/platform/input.h"
@@ -166,6 +170,26 @@ TEST_F(WindowTest, TheLoopRunsItsFramesAndStandsStillWhileHidden) {
   options.maxFrames = 100;
   EXPECT_EQ(engine::RunWindowLoop(h->Engine(), *window, engine::Input::Get(), options), 0);
   EXPECT_EQ(engine::Time::FrameCount(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a display the window says so (and the game goes headless) rather than playing unseen.
+TEST(WindowWithoutDisplay, SaysThereIsNoDisplay) {
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    if (const char* v = std::getenv(name)) saved.emplace_back(name, v);
+    unsetenv(name);
+  }
+  try {
+    engine::Window window;
+    ADD_FAILURE() << "a window opened without a display";
+  } catch (const engine::DisplayUnavailable& e) {
+    EXPECT_NE(std::string(e.what()).find("no display available"), std::string::npos) << e.what();
+  }
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
 }
 
 }  // namespace
