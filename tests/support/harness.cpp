@@ -1,17 +1,34 @@
 #include "tests/support/harness.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
 
 #include "engine/core/log.h"
+#include "engine/platform/data_dir.h"
 
 namespace testing_support {
 
-Harness::Harness() {
+namespace {
+std::string MakeDataDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "keltrona-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data directory");
+  engine::SetCurrentDataDir(pattern);
+  return pattern;
+}
+}  // namespace
+
+Harness::Harness() : dataDir_(MakeDataDir()) {
   engine::SetLogEcho(false);
   engine::ClearLog();
 }
 
-Harness::~Harness() { engine::SetLogEcho(true); }
+Harness::~Harness() {
+  engine::SetLogEcho(true);
+  std::error_code ignored;
+  std::filesystem::remove_all(dataDir_, ignored);
+  engine::ClearCurrentDataDir();
+}
 
 engine::SceneObject& Harness::Make(const std::string& name, engine::SceneObject* parent, engine::Vec3 localPosition) {
   engine::SceneObject& o = Scene().CreateObject(name, parent ? &parent->GetTransform() : nullptr);
