@@ -51,6 +51,7 @@ void BM_Raycast1000Against200(benchmark::State& state) {
 
   int hits = 0;
   engine::RaycastHit hit;
+  engine::Physics::Raycast(rays[0].origin, rays[0].direction, hit, 40.0f, mask);  // sizes Bullet's ray stack
   const uint64_t before = bench_support::AllocationCount();
   for (auto _ : state) {
     for (const Ray& r : rays) hits += engine::Physics::Raycast(r.origin, r.direction, hit, 40.0f, mask) ? 1 : 0;
