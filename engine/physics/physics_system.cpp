@@ -28,7 +28,7 @@ int GroupOf(int layer) { return static_cast<int>(Physics::LayerBit(layer)); }
 bool Passes(const btBroadphaseProxy* proxy, uint32_t layerMask, TriggerQuery triggers) {
   const Collider& c = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
   if (c.IsMarkedForDestruction()) return false;
-  if ((Physics::LayerBit(PhysicsSystem::BodyOf(const_cast<Collider&>(c))->ObjectLayer()) & layerMask) == 0) return false;
+  if ((Physics::LayerBit(PhysicsSystem::BodyOf(c)->ObjectLayer()) & layerMask) == 0) return false;
   return triggers == TriggerQuery::Hit || !c.IsTrigger();
 }
 
@@ -133,6 +133,7 @@ struct PhysicsSystem::World {
 };
 
 detail::ColliderBody* PhysicsSystem::BodyOf(Collider& collider) { return collider.body_.get(); }
+const detail::ColliderBody* PhysicsSystem::BodyOf(const Collider& collider) { return collider.body_.get(); }
 
 PhysicsSystem& PhysicsSystem::Get() {
   Engine& engine = Engine::Current();

@@ -51,6 +51,7 @@ class PhysicsSystem final : public EngineSystem {
  public:
   // Internal: the Bullet side of a collider.
   static detail::ColliderBody* BodyOf(Collider& collider);
+  static const detail::ColliderBody* BodyOf(const Collider& collider);
 
  private:
   std::unique_ptr<World> world_;

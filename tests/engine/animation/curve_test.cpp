@@ -6,6 +6,7 @@
 #include "engine/animation/animation_curve.h"
 #include "engine/animation/curve_json.h"
 #include "engine/data/data_error.h"
+#include "engine/data/field_kinds.h"
 
 using engine::AnimationCurve;
 using engine::Keyframe;
@@ -110,4 +111,16 @@ TEST(CurveJson, NamesThePlaceOfEachMistake) {
     EXPECT_NE(problems[0].message.find(c.fragment), std::string::npos) << problems[0].message;
     EXPECT_EQ(curve, AnimationCurve::Constant(9.0f)) << "a broken curve leaves the field as it was";
   }
+}
+
+TEST(CurveJson, IsTheRegisteredReaderOfCurveFields) {
+  // A component's inline curve field goes through the registry's value type.
+  std::vector<engine::DataProblem> problems;
+  engine::FieldContext ctx("assets/prefabs/rope.json", "/Rope GrappleEffect.ropeCurve", &problems);
+  AnimationCurve curve;
+  EXPECT_TRUE(ctx.Read(nlohmann::json::parse("[[0, 1], [2, 3]]"), curve));
+  EXPECT_EQ(curve.Keys().size(), 2u);
+  EXPECT_FALSE(ctx.Read(nlohmann::json::parse("[[2, 1], [0, 3]]"), curve));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].where, "/Rope GrappleEffect.ropeCurve[1].time");
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/log.h"
+#include "engine/data/registry.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
 #include "tests/engine/physics/physics_fixture.h"
@@ -242,4 +243,17 @@ TEST(Raycast, ColliderWithANonFinitePoseIsLeftOutUntilItHasOne) {
   EXPECT_TRUE(engine::LogContains("not finite"));
   box.GetTransform().SetPosition(Vec3(0, 0, 5));
   EXPECT_EQ(HitName(Physics::Raycast(Vec3(0.0f), kForward, 10.0f)), "box");
+}
+
+TEST(Colliders, AreRegisteredWithTheirFields) {
+  struct Case {
+    const char* type;
+    std::vector<const char*> fields;
+  };
+  for (const Case& c : {Case{"BoxCollider", {"center", "isTrigger", "size"}}, Case{"SphereCollider", {"center", "isTrigger", "radius"}},
+                        Case{"CapsuleCollider", {"center", "isTrigger", "radius", "height", "direction"}}}) {
+    const engine::ComponentTypeInfo* info = engine::ComponentRegistry::Find(c.type);
+    ASSERT_NE(info, nullptr) << c.type;
+    for (const char* f : c.fields) EXPECT_NE(info->FindField(f), nullptr) << c.type << "." << f;
+  }
 }
