@@ -23,6 +23,18 @@ std::string SdlError() {
 // Touch ids are opaque; keep them clear of the mouse's id.
 int64_t FingerPointerId(SDL_FingerID finger) { return static_cast<int64_t>(finger) & INT64_MAX; }
 
+// The video subsystem and the GL driver stay loaded for the rest of the process once a window has
+// opened: the drivers hold allocations in their own globals, which unloading them would turn into
+// leaks, and the next window would only load them again.
+void KeepVideoLoaded() {
+  static bool kept = false;
+  if (kept) return;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    SDL_GL_LoadLibrary(nullptr);
+    kept = true;
+  }
+}
+
 }  // namespace
 
 Window::Window(const WindowOptions& options) {
@@ -46,6 +58,7 @@ Window::Window(const WindowOptions& options) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw DisplayUnavailable(std::string("no display available (SDL found only its '") + driver + "' video driver)");
   }
+  KeepVideoLoaded();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
