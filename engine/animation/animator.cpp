@@ -46,10 +46,10 @@ detail::AnimatorRuntime& Animator::Runtime() const {
   const AnimatorController* c = controller.Get();
   if (!c) Fail("it has no controller");
   // A new controller starts afresh from its defaults.
-  if (!runtime_ || runtimeFor_ != c) {
+  if (!runtime_ || runtimeFor_.Get() != c) {
     if (std::string problem = c->Problem(); !problem.empty()) Fail(problem);
     runtime_ = std::make_unique<detail::AnimatorRuntime>(*c);
-    runtimeFor_ = c;
+    runtimeFor_ = controller;
   }
   return *runtime_;
 }
@@ -149,7 +149,7 @@ const std::string& Animator::NextStateName(int layer) const {
 
 void Animator::Rebind() {
   runtime_.reset();
-  runtimeFor_ = nullptr;
+  runtimeFor_ = {};
   if (controller) Runtime().Bind(GetTransform());
 }
 

@@ -78,7 +78,8 @@ class Animator final : public Component {
   [[noreturn]] void Fail(const std::string& message) const;
 
   mutable std::unique_ptr<detail::AnimatorRuntime> runtime_;
-  mutable const AnimatorController* runtimeFor_ = nullptr;
+  // The controller the runtime was made for, held so that it cannot be freed under the runtime.
+  mutable Asset<AnimatorController> runtimeFor_;
   AnimationSystem* system_ = nullptr;
 };
 

@@ -106,7 +106,6 @@ struct PhysicsSystem::World {
     Mat4 world;
   };
   std::vector<Watch> watches;
-  btNodeStack stack;                   // kept between queries so they allocate nothing
   TriggerTracker triggers;
   std::vector<TriggerTracker::Entry> sending;
   uint64_t nextSerial = 1;
