@@ -1,7 +1,6 @@
 #pragma once
 // The layout of files the engine writes: two-space indents, one member per line, and short lists of
-// plain values on one line ("position": [0, 1.5, 0]), so a written file reads like a hand-made one
-// and a write-back changes only the lines it has to.
+// plain values on one line ("position": [0, 1.5, 0]), so a written file reads like a hand-made one.
 
 #include <filesystem>
 #include <string>

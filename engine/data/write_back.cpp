@@ -7,6 +7,7 @@
 #include "engine/data/asset_library.h"
 #include "engine/data/json_format.h"
 #include "engine/data/json_parse.h"
+#include "engine/data/json_splice.h"
 #include "engine/data/prefab.h"
 #include "engine/data/registry.h"
 #include "engine/data/scene_writer.h"
@@ -61,7 +62,8 @@ class WriteBack {
     if (!in) Fail("", "cannot read the file");
     std::ostringstream text;
     text << in.rdbuf();
-    OrderedJson document = ParseOrderedJsonStrict(text.str(), display_);
+    const OrderedJson original = ParseOrderedJsonStrict(text.str(), display_);
+    OrderedJson document = original;
 
     // The values first: a reference that cannot be written leaves the file untouched.
     std::vector<const SceneObject*> constRoots(roots_.begin(), roots_.end());
@@ -80,7 +82,15 @@ class WriteBack {
       OrderedJson& place = target.overrides ? (*target.overrides)[target.overridePrefix + field] : (*target.component)[field];
       Merge(place, std::move(value));
     }
-    WriteFileAtomically(library_.Root() / name_, FormatJson(document));
+    // Only what changed is rewritten; should the edit not read back as intended, the whole file is
+    // laid out afresh instead, which still keeps its content and key order.
+    std::string written = SpliceJson(text.str(), original, document);
+    try {
+      if (ParseOrderedJsonStrict(written, display_) != document) written = FormatJson(document);
+    } catch (const DataError&) {
+      written = FormatJson(document);
+    }
+    WriteFileAtomically(library_.Root() / name_, written);
     library_.Clear();
   }
 

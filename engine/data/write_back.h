@@ -1,7 +1,9 @@
 #pragma once
 // Write-back: putting a component's current field values into the file it was instantiated from,
-// keeping everything else in the file as it was (key order, other objects, other fields). Tools
-// that compute designer data (baked paths, say) use it; the game itself never writes its files.
+// keeping everything else in the file as it was: only the changed values are rewritten in the text,
+// new members go after the last ones, and all other bytes (layout included) stay. Tools that compute
+// designer data (baked paths, say) use it; the game itself never writes its files. The file is
+// replaced whole by a rename, so a failed write never leaves half a file.
 //
 // The component is found in the file by the object's place in the instance (child positions, with
 // the names checked) and by its position among the object's components of its type. On an object

@@ -120,3 +120,37 @@ TEST_F(WriteBackTest, WhatTheFileCannotHoldIsRefusedAndTheFileKept) {
 
 }  // namespace
 }  // namespace data_test
+
+namespace data_test {
+namespace {
+
+// A file laid out by hand keeps every byte that does not change.
+TEST(WriteBackLayout, OnlyTheChangedValuesAreRewritten) {
+  testing_support::Harness harness;
+  TempDir dir;
+  dir.CopyFromSource("tests/data/prefabs", "prefabs");
+  dir.CopyFromSource("tests/data/tables", "tables");
+  const std::string text =
+      "[\n"
+      "  {\"name\": \"Pond\",  \"components\": [{\"type\": \"FieldSampler\", \"speed\": 1, \"label\": \"pond\"}],\n"
+      "   \"children\": [ {\"prefab\": \"prefabs/fish.json\"} ]}\n"
+      "]\n";
+  dir.Write("pond.json", text);
+  engine::AssetLibrary library(dir.Path(), "data");
+  const auto roots = engine::LoadScene(library, "pond.json");
+  auto* pond = roots[0]->GetComponent<FieldSampler>();
+  pond->speed = 2.5f;
+  pond->steps = {4, 5};
+  engine::WriteBackFields(library, "pond.json", roots, *pond, {"speed", "steps"});
+  auto* body = roots[0]->GetTransform().Find("Fish/Body")->Owner().GetComponent<FieldSampler>();
+  body->offset = engine::Vec3(1, 2, 3);
+  engine::WriteBackFields(library, "pond.json", roots, *body, {"offset"});
+  EXPECT_EQ(dir.Read("pond.json"),
+            "[\n"
+            "  {\"name\": \"Pond\",  \"components\": [{\"type\": \"FieldSampler\", \"speed\": 2.5, \"label\": \"pond\", \"steps\": [4, 5]}],\n"
+            "   \"children\": [ {\"prefab\": \"prefabs/fish.json\", \"overrides\": {\"Body/FieldSampler.offset\": [1, 2, 3]}} ]}\n"
+            "]\n");
+}
+
+}  // namespace
+}  // namespace data_test
