@@ -56,7 +56,9 @@ class FieldContext {
    public:
     explicit Scope(FieldContext& ctx) : ctx_(&ctx) {}
     ~Scope() {
-      if (ctx_) ctx_->suffix_.resize(ctx_->marks_.back()), ctx_->marks_.pop_back();
+      if (!ctx_) return;
+      ctx_->suffix_.resize(ctx_->marks_.back());
+      ctx_->marks_.pop_back();
     }
     Scope(Scope&& o) noexcept : ctx_(std::exchange(o.ctx_, nullptr)) {}
     Scope(const Scope&) = delete;

@@ -40,11 +40,13 @@ class PrefabParser {
     return FieldContext(file_, std::move(where), &problems_, &source_.Library(), &references_);
   }
 
-  // `place` names an unnamed entry in messages ("children[2]").
+  // `place` names an entry in messages until its name is known ("/Level children[2]").
   void ParseObject(const nlohmann::json& json, int32_t parentNode, int32_t parentObject, const std::string& parentPath,
                    const std::string& place) {
+    const std::string unnamed =
+        parentPath.empty() ? (place.empty() ? std::string("/") : place) : parentPath + " " + place;
     if (!json.is_object()) {
-      Problem(parentPath.empty() ? place : parentPath + " " + place, "expected an object, got " + DescribeJson(json));
+      Problem(unnamed, "expected an object, got " + DescribeJson(json));
       return;
     }
     const bool instance = json.contains("prefab");
@@ -57,16 +59,14 @@ class PrefabParser {
       const nlohmann::json& name = json["name"];
       if (!name.is_string() || name.get_ref<const std::string&>().empty() ||
           name.get_ref<const std::string&>().find('/') != std::string::npos) {
-        Problem(parentPath + (parentPath.empty() ? "" : " ") + place + (place.empty() ? "" : " ") + "name",
-                "expected a non-empty name without \"/\", got " + DescribeJson(name));
+        Problem(unnamed + " name", "expected a non-empty name without \"/\", got " + DescribeJson(name));
       } else {
         node.name = name.get<std::string>();
         node.setName = true;
         path = parentPath + "/" + node.name;
       }
     } else if (!instance) {
-      Problem(parentPath.empty() ? (place.empty() ? std::string("/") : place) : parentPath + " " + place,
-              "an object needs a \"name\"");
+      Problem(unnamed, "an object needs a \"name\"");
     }
 
     for (const auto& [key, value] : json.items()) {

@@ -25,7 +25,7 @@
 //   nlohmann::json WriteCurveJson(const AnimationCurve&);
 //
 // Registration mistakes (a name used twice, a field of an unregistered value type) cannot stop the
-// program during start-up; Problems() lists them and `keltrona check` reports them.
+// program during start-up; RegistrationProblems() lists them and `keltrona check` reports them.
 
 #include <functional>
 #include <memory>
