@@ -244,14 +244,14 @@ class PrefabParser {
       const std::string where = path + " " + key;
       const size_t slash = key.rfind('/');
       const std::string objectPath = slash == std::string::npos ? std::string() : key.substr(0, slash);
-      const std::string spec = slash == std::string::npos ? key : key.substr(slash + 1);
-      const size_t dot = spec.find('.');
-      if (dot == std::string::npos || dot == 0 || dot + 1 == spec.size()) {
+      const std::string fieldPart = slash == std::string::npos ? key : key.substr(slash + 1);
+      const size_t dot = fieldPart.find('.');
+      if (dot == std::string::npos || dot == 0 || dot + 1 == fieldPart.size()) {
         Problem(where, "an override is named \"path/Type.field\" (path empty for the instance's root)");
         continue;
       }
-      std::string typeName = spec.substr(0, dot);
-      const std::string fieldName = spec.substr(dot + 1);
+      std::string typeName = fieldPart.substr(0, dot);
+      const std::string fieldName = fieldPart.substr(dot + 1);
       int index = 0;
       if (const size_t bracket = typeName.find('['); bracket != std::string::npos) {
         const std::string digits = typeName.substr(bracket + 1, typeName.size() - bracket - 2);
