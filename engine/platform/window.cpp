@@ -42,7 +42,6 @@ Window::Window(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Left to itself SDL would fall back to an invisible off-screen window: a game nobody can see.
   const bool chosenDriver = HasEnv("SDL_VIDEODRIVER");
   if (!chosenDriver && !HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY")) {

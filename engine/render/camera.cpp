@@ -2,6 +2,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/data/registry.h"
@@ -41,7 +44,11 @@ Mat4 Camera::ViewMatrix() const {
 }
 
 Mat4 Camera::ProjectionMatrix() const {
-  return glm::perspectiveLH_NO(glm::radians(fieldOfView), Aspect(), nearClipPlane, farClipPlane);
+  // Settings a designer got wrong still give a finite view rather than a screen of NaNs.
+  const float fov = std::clamp(fieldOfView, 1.0f, 179.0f);
+  const float nearPlane = std::max(nearClipPlane, 1e-4f);
+  const float farPlane = std::max(farClipPlane, nearPlane * 1.001f);
+  return glm::perspectiveLH_NO(glm::radians(fov), Aspect(), nearPlane, farPlane);
 }
 
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {

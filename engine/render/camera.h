@@ -18,7 +18,7 @@ struct Ray {
 
 class Camera final : public RenderComponent {
  public:
-  float fieldOfView = 60.0f;  // vertical, degrees
+  float fieldOfView = 60.0f;  // vertical, degrees (1..179 are used)
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
 

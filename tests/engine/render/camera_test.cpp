@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "tests/support/harness.h"
@@ -66,6 +68,18 @@ TEST_F(CameraTest, WorldToScreenPointsInALeftHandedView) {
   EXPECT_NEAR(s.x, 500.0f, 1e-2f);
   EXPECT_NEAR(s.y, 500.0f, 1e-2f);
   EXPECT_NEAR(s.z, 10.0f, 1e-4f);
+}
+
+TEST_F(CameraTest, BadClipSettingsStillGiveAFiniteView) {
+  camera->fieldOfView = 0.0f;
+  camera->nearClipPlane = 0.0f;
+  camera->farClipPlane = -5.0f;
+  const Vec3 s = camera->WorldToScreenPoint(Vec3(0.1f, 0.1f, 10));
+  EXPECT_TRUE(std::isfinite(s.x) && std::isfinite(s.y));
+  const engine::Mat4 p = camera->ProjectionMatrix();
+  for (int c = 0; c < 4; ++c) {
+    for (int r = 0; r < 4; ++r) EXPECT_TRUE(std::isfinite(p[c][r]));
+  }
 }
 
 TEST_F(CameraTest, ScreenPointsTurnBackIntoRaysAndWorldPoints) {
