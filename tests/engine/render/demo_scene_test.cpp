@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <memory>
 
 #include "engine/core/log.h"
 #include "engine/data/asset_library.h"
 #include "engine/data/instantiate.h"
+#include "engine/platform/input.h"
 #include "engine/platform/virtual_display.h"
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
@@ -119,6 +122,25 @@ TEST_F(DemoScreenshot, ShowsTheSeaTheModelsTheTextAndTheOutline) {
   engine::RenderSystem::Get().outlines[0]->SetEnabled(false);
   const Picture plain = Shoot(1);
   EXPECT_LT(plain.Count(0.35f, 0.5f, OutlineYellow), outline / 10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DemoScreenshot, FollowsTheWindowWhenItIsResized) {
+  window->SetSize(720, 720);
+  for (int i = 0; i < 50 && window->DrawableSize() != glm::ivec2(720, 720); ++i) {
+    SDL_Delay(10);
+    window->PumpEvents(engine::Input::Get());
+  }
+  ASSERT_EQ(window->DrawableSize(), glm::ivec2(720, 720));
+  const Picture p = Shoot(2);
+  EXPECT_EQ(p.width, 720);
+  EXPECT_EQ(p.height, 720);
+  EXPECT_FLOAT_EQ(engine::Camera::Main()->Aspect(), 1.0f);
+  // The title stays on screen, centred at the top.
+  EXPECT_GT(p.Count(0.0f, 0.2f, White), 1000);
 }
 
 }  // namespace
