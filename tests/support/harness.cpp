@@ -10,7 +10,9 @@
 namespace testing_support {
 
 namespace {
+// A test that chose a data directory keeps it; otherwise the harness makes one of its own.
 std::string MakeDataDir() {
+  if (engine::HasCurrentDataDir()) return {};
   std::string pattern = (std::filesystem::temp_directory_path() / "keltrona-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data directory");
   engine::SetCurrentDataDir(pattern);
@@ -18,16 +20,19 @@ std::string MakeDataDir() {
 }
 }  // namespace
 
-Harness::Harness() : dataDir_(MakeDataDir()) {
+Harness::Harness() : dataDir_(MakeDataDir()), ownsDataDir_(!dataDir_.empty()) {
+  if (!ownsDataDir_) dataDir_ = engine::CurrentDataDir();
   engine::SetLogEcho(false);
   engine::ClearLog();
 }
 
 Harness::~Harness() {
   engine::SetLogEcho(true);
-  std::error_code ignored;
-  std::filesystem::remove_all(dataDir_, ignored);
-  engine::ClearCurrentDataDir();
+  if (ownsDataDir_) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir_, ignored);
+    engine::ClearCurrentDataDir();
+  }
 }
 
 engine::SceneObject& Harness::Make(const std::string& name, engine::SceneObject* parent, engine::Vec3 localPosition) {

@@ -19,11 +19,13 @@ class Harness {
   // Makes an object, optionally under a parent, at a local position.
   engine::SceneObject& Make(const std::string& name, engine::SceneObject* parent = nullptr,
                             engine::Vec3 localPosition = engine::Vec3(0.0f));
-  // A fresh, empty data directory for this harness (the save file goes here), removed at the end.
+  // The data directory (the save file goes here): the one a test set before making the harness, or
+  // else a fresh, empty one that the harness removes at the end.
   const std::string& DataDir() const { return dataDir_; }
 
  private:
   std::string dataDir_;  // set before the engine exists, so nothing ever touches the real one
+  bool ownsDataDir_;
   engine::Engine engine_;
 };
 
