@@ -51,7 +51,8 @@ void BM_RenderDemoFrame(benchmark::State& state) {
     engine::RenderSystem& render = engine::RenderSystem::Get();
     render.SetRenderer(std::make_unique<engine::GlesRenderer>(*window));
     LoadDemo();
-    for (int i = 0; i < 30; ++i) {
+    // Five seconds in, the bubbles have reached their steady count and every buffer its size.
+    for (int i = 0; i < 300; ++i) {
       engine.Tick(1.0f / 60.0f);
       window->SwapBuffers();
     }
@@ -75,7 +76,7 @@ void BM_BuildDemoFrameHeadless(benchmark::State& state) {
   engine::Engine engine;
   engine::RenderSystem& render = engine::RenderSystem::Get();
   LoadDemo();
-  engine.RunFrames(30);
+  engine.RunFrames(300);
   engine.GetScene().RunLateFrameHooks();
   render.BuildFrame();
   const uint64_t before = bench_support::AllocationCount();
@@ -94,7 +95,7 @@ void BM_TickDemoHeadless(benchmark::State& state) {
   engine::SetLogEcho(false);
   engine::Engine engine;
   LoadDemo();
-  engine.RunFrames(30);
+  engine.RunFrames(300);
   const uint64_t before = bench_support::AllocationCount();
   for (auto _ : state) engine.Tick(1.0f / 60.0f);
   state.counters["allocs_per_tick"] =
