@@ -12,10 +12,12 @@
 #include <string>
 
 #include "app/command.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/data/asset_library.h"
 #include "engine/data/instantiate.h"
+#include "engine/platform/data_dir.h"
 #include "engine/platform/input.h"
 #include "engine/platform/window.h"
 #include "engine/platform/window_loop.h"
@@ -33,6 +35,7 @@ struct PlayOptions {
   std::string screenshot;
   std::string scene = "scenes/demo.json";
   std::string assets;
+  std::string dataDir;
 };
 
 int ParseCount(const std::string& option, const std::string& value) {
@@ -65,6 +68,9 @@ PlayOptions Parse(const std::vector<std::string>& args) {
       o.scene = value();
     } else if (a == "--assets") {
       o.assets = value();
+    } else if (a == "--data-dir") {
+      o.dataDir = value();
+      if (o.dataDir.empty()) throw std::invalid_argument("--data-dir needs a folder name");
     } else {
       throw std::invalid_argument("unknown option '" + a + "' (see --help)");
     }
@@ -117,7 +123,8 @@ void PrintPlayOptions() {
       "  --frames N        stop after N frames\n"
       "  --screenshot FILE render --frames N frames (1 by default) in a window and write FILE as a PNG\n"
       "  --scene NAME      the scene file below assets/ to open (default scenes/demo.json)\n"
-      "  --assets DIR      the asset folder (default: the source tree's assets/)");
+      "  --assets DIR      the asset folder (default: the source tree's assets/)\n"
+      "  --data-dir DIR    where progress is kept (else $KELTRONA_DATA_DIR, else the per-user folder)");
 }
 
 int Play(const std::vector<std::string>& args) {
@@ -138,7 +145,11 @@ int Play(const std::vector<std::string>& args) {
     }
   }
 
+  if (!o.dataDir.empty()) engine::SetCurrentDataDir(engine::ResolveDataDir(o.dataDir));
+
   engine::Engine engine;
+  // Sound only with a window; without a device the game goes on silently.
+  if (window) engine::AudioMixer::Get().OpenDevice();
   engine::AssetLibrary library(o.assets, "assets");
   engine::LoadScene(library, o.scene);
   if (!window) return RunHeadless(engine, o.frames);
