@@ -42,7 +42,10 @@ void Build(const Prefab& prefab, Scene& scene, Transform* parent, SceneObject** 
       t.SetLocalScale(node.scale);
       if (!node.active) object->SetActive(false);
     }
-    for (const PrefabComponent& c : node.components) object->AddComponent(c.type->Create());
+    for (const PrefabComponent& c : node.components) {
+      Component& added = object->AddComponent(c.type->Create());
+      if (!c.enabled) added.SetEnabled(false);
+    }
   }
 }
 

@@ -52,6 +52,7 @@ class Prefab;
 // One component of an object in the file, with the fields the file sets.
 struct PrefabComponent {
   const ComponentTypeInfo* type = nullptr;
+  bool enabled = true;  // "enabled": false starts the component switched off
   std::vector<std::unique_ptr<DecodedField>> fields;
 };
 

@@ -212,6 +212,15 @@ class PrefabParser {
       references_.SetOwner(node.object);
       for (const auto& [key, value] : json.items()) {
         if (key == "type") continue;
+        // "enabled" is the component's own switch, unless the type has a field of that name.
+        if (key == "enabled" && !type->FindField(key)) {
+          if (value.is_boolean()) {
+            component.enabled = value.get<bool>();
+          } else {
+            Problem(path + " " + typeName + ".enabled", "expected true or false, got " + DescribeJson(value));
+          }
+          continue;
+        }
         if (auto decoded = DecodeField(*type, key, value, path + " " + typeName + "." + key)) {
           component.fields.push_back(std::move(decoded));
         }

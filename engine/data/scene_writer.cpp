@@ -90,6 +90,7 @@ nlohmann::ordered_json WriteComponent(const Component& component, const WriteCon
   }
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   out["type"] = type->Name();
+  if (!component.Enabled() && !type->FindField("enabled")) out["enabled"] = false;
   for (const auto& field : type->Fields()) {
     try {
       out[field->Name()] = field->Write(component, ctx);

@@ -5,6 +5,7 @@
 #include "engine/data/asset_library.h"
 #include "engine/data/instantiate.h"
 #include "engine/data/prefab.h"
+#include "engine/data/scene_writer.h"
 #include "tests/engine/data/data_fixture.h"
 #include "tests/engine/data/test_components.h"
 #include "tests/support/harness.h"
@@ -185,6 +186,25 @@ TEST_F(InstantiateTest, BoundOperationsCallTheirTargets) {
 TEST_F(InstantiateTest, OneRootInstantiateRefusesAScene) {
   EXPECT_THROW(engine::Instantiate(library.Load<engine::Prefab>("scenes/school.json")), std::invalid_argument);
   EXPECT_THROW(engine::Instantiate(engine::Asset<engine::Prefab>()), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace data_test
+
+namespace data_test {
+namespace {
+
+TEST_F(InstantiateTest, AComponentCanStartSwitchedOffAndIsWrittenSo) {
+  SceneObject& root = engine::Instantiate(library.Load<engine::Prefab>("scenes/switched_off.json"));
+  const auto probes = root.GetComponents<HookProbe>();
+  ASSERT_EQ(probes.size(), 2u);
+  EXPECT_TRUE(probes[0]->Enabled());
+  EXPECT_FALSE(probes[1]->Enabled());
+  EXPECT_EQ(HookProbe::Journal(), (std::vector<std::string>{"create on", "enable on", "create off"}));
+  const nlohmann::ordered_json written = engine::WriteTree({&root});
+  const auto& components = (written.is_array() ? written[0] : written)["components"];
+  EXPECT_FALSE(components[0].contains("enabled"));
+  EXPECT_EQ(components[1]["enabled"], false);
 }
 
 }  // namespace
