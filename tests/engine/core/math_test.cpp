@@ -1,18 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/math.h"
+#include "tests/support/expect_vec.h"
 
 using namespace engine;
+using testing_support::ExpectVec;
 
-namespace {
-
-void ExpectVec(const Vec3& got, const Vec3& want, float tol = 1e-5f) {
-  EXPECT_NEAR(got.x, want.x, tol);
-  EXPECT_NEAR(got.y, want.y, tol);
-  EXPECT_NEAR(got.z, want.z, tol);
-}
-
-}  // namespace
 
 TEST(Math, EulerTurnsAboutZThenXThenYInWorldAxes) {
   // Expected images worked out by hand with the left-handed axes (+z forward, +y up, +x right).

@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/expect_vec.h"
 #include "tests/support/harness.h"
 
 using namespace engine;
 
 namespace {
-void ExpectVec(const Vec3& got, const Vec3& want, float tol = 1e-4f) {
-  EXPECT_NEAR(got.x, want.x, tol);
-  EXPECT_NEAR(got.y, want.y, tol);
-  EXPECT_NEAR(got.z, want.z, tol);
-}
+void ExpectVec(const Vec3& got, const Vec3& want) { testing_support::ExpectVec(got, want, 1e-4f); }
 }  // namespace
 
 TEST(Transform, WorldPoseComposesParents) {
