@@ -43,17 +43,31 @@ std::string FindXvfb() {
   return {};
 }
 
+// SDL quietly falls back to an invisible off-screen driver when it cannot reach the display, so a
+// working display is one that SDL opened with a real driver.
 bool VideoWorks(std::string* why) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(why, std::string("no display: ") + SDL_GetError());
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool real = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+  const std::string name = driver ? driver : "none";
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!real) return Fail(why, "no display: SDL found only its '" + name + "' video driver");
   return true;
 }
+
+bool StartServer(std::string* why);
 
 }  // namespace
 
 bool EnsureDisplay(std::string* why) {
   const char* display = std::getenv("DISPLAY");
   if ((display && *display) || g_server > 0) return VideoWorks(why);
+  return StartServer(why) && VideoWorks(why);
+}
+
+namespace {
+
+bool StartServer(std::string* why) {
 
   const std::string xvfb = FindXvfb();
   if (xvfb.empty()) return Fail(why, "DISPLAY is unset and Xvfb is not installed");
@@ -66,7 +80,8 @@ bool EnsureDisplay(std::string* why) {
     return Fail(why, std::string("fork: ") + std::strerror(errno));
   }
   if (pid == 0) {
-    // The server writes its display number to our pipe once it accepts connections.
+    // The server writes its display number to our pipe once it accepts connections. -noreset: by
+    // default it resets when its last client leaves, and a window opened during that reset fails.
     close(fds[0]);
     const int devnull = open("/dev/null", O_RDWR);
     if (devnull >= 0) {
@@ -75,13 +90,14 @@ bool EnsureDisplay(std::string* why) {
       dup2(devnull, STDERR_FILENO);
     }
     const std::string fd = std::to_string(fds[1]);
-    execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1080x1920x24", "-nolisten", "tcp",
+    execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1080x1920x24", "-nolisten", "tcp", "-noreset",
           static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
   g_server = pid;
-  std::atexit(StopServer);
+  static const bool stopAtExit = [] { return std::atexit(StopServer) == 0; }();
+  (void)stopAtExit;
 
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
@@ -97,7 +113,8 @@ bool EnsureDisplay(std::string* why) {
     return Fail(why, "Xvfb did not start (" + xvfb + ")");
   }
   setenv("DISPLAY", (":" + number).c_str(), 1);
-  return VideoWorks(why);
+  return true;
 }
 
+}  // namespace
 }  // namespace engine
