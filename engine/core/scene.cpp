@@ -36,7 +36,6 @@ void InsertSorted(std::vector<Component*>& list, Component* c) {
 Scene::Scene() { roots_.reserve(64); }
 
 Scene::~Scene() {
-  destroying_ = true;
   for (Transform* root : roots_) Destroy(root->Owner());
   DestroyMarked();
 }

@@ -126,7 +126,6 @@ class Scene {
   RoutineScheduler routines_;
   uint64_t nextCreationIndex_ = 1;
   int deferHooks_ = 0;
-  bool destroying_ = false;
 };
 
 }  // namespace engine
