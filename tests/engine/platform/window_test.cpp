@@ -14,10 +14,10 @@
 
 #include "engine/core/time.h"
 #include "engine/platform/input.h"
-#include "engine/platform/virtual_display.h"
 #include "engine/platform/window.h"
 #include "engine/platform/window_loop.h"
 #include "tests/support/harness.h"
+#include "tests/support/test_window.h"
 
 namespace {
 
@@ -28,12 +28,8 @@ class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    if (!engine::EnsureDisplay(&why)) GTEST_SKIP() << "no display: " << why;
-    try {
-      window = std::make_unique<engine::Window>(engine::WindowOptions{540, 960, "Keltrona test", false});
-    } catch (const engine::DisplayUnavailable& e) {
-      GTEST_SKIP() << e.what();
-    }
+    window = testing_support::OpenTestWindow(&why);
+    if (!window) GTEST_SKIP() << why;
     h = std::make_unique<testing_support::Harness>();
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

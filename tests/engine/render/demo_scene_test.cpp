@@ -12,7 +12,6 @@
 #include "engine/data/asset_library.h"
 #include "engine/data/instantiate.h"
 #include "engine/platform/input.h"
-#include "engine/platform/virtual_display.h"
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/gles_renderer.h"
@@ -20,6 +19,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
 #include "tests/support/harness.h"
+#include "tests/support/test_window.h"
 
 namespace {
 
@@ -77,12 +77,8 @@ class DemoScreenshot : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    if (!engine::EnsureDisplay(&why)) GTEST_SKIP() << "no display: " << why;
-    try {
-      window = std::make_unique<engine::Window>(engine::WindowOptions{540, 960, "Keltrona test", false});
-    } catch (const engine::DisplayUnavailable& e) {
-      GTEST_SKIP() << e.what();
-    }
+    window = testing_support::OpenTestWindow(&why);
+    if (!window) GTEST_SKIP() << why;
     h = std::make_unique<testing_support::Harness>();
     engine::RenderSystem::Get().SetRenderer(std::make_unique<engine::GlesRenderer>(*window));
     LoadDemo();
