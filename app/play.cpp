@@ -25,6 +25,7 @@
 #include "engine/render/gles_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
+#include "game/services/trace.h"
 
 namespace app {
 namespace {
@@ -36,6 +37,7 @@ struct PlayOptions {
   std::string scene = "scenes/demo.json";
   std::string assets;
   std::string dataDir;
+  std::string trace;
 };
 
 int ParseCount(const std::string& option, const std::string& value) {
@@ -71,6 +73,8 @@ PlayOptions Parse(const std::vector<std::string>& args) {
     } else if (a == "--data-dir") {
       o.dataDir = value();
       if (o.dataDir.empty()) throw std::invalid_argument("--data-dir needs a folder name");
+    } else if (a == "--trace") {
+      o.trace = value();
     } else {
       throw std::invalid_argument("unknown option '" + a + "' (see --help)");
     }
@@ -124,7 +128,8 @@ void PrintPlayOptions() {
       "  --screenshot FILE render --frames N frames (1 by default) in a window and write FILE as a PNG\n"
       "  --scene NAME      the scene file below assets/ to open (default scenes/demo.json)\n"
       "  --assets DIR      the asset folder (default: the source tree's assets/)\n"
-      "  --data-dir DIR    where progress is kept (else $KELTRONA_DATA_DIR, else the per-user folder)");
+      "  --data-dir DIR    where progress is kept (else $KELTRONA_DATA_DIR, else the per-user folder)\n"
+      "  --trace FILE      write one JSON line per game event to FILE");
 }
 
 int Play(const std::vector<std::string>& args) {
@@ -147,6 +152,7 @@ int Play(const std::vector<std::string>& args) {
 
   if (!o.dataDir.empty()) engine::SetCurrentDataDir(engine::ResolveDataDir(o.dataDir));
 
+  if (!o.trace.empty()) game::Trace::Open(o.trace);
   engine::Engine engine;
   // Sound only with a window; without a device the game goes on silently.
   if (window) engine::AudioMixer::Get().OpenDevice();
