@@ -12,13 +12,10 @@ Scene& Component::GetScene() const { return owner_->GetScene(); }
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  Scene& scene = GetScene();
-  if (enabled) {
-    if (created_ && owner_->ActiveInHierarchy() && !scene.HooksDeferred()) scene.RunEnable(*this);
-  } else if (enableHookActive_) {
-    scene.RunDisable(*this);
-  }
+  GetScene().SyncHooks(*this);
 }
+
+bool Component::IsMarkedForDestruction() const { return destroyMarked_ || owner_->IsMarkedForDestruction(); }
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && owner_->ActiveInHierarchy(); }
 

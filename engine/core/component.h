@@ -37,7 +37,8 @@ class Component : public Object {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const;
-  bool IsMarkedForDestruction() const { return markedForDestruction_; }
+  // Destroy was called on it or on its object or one of that object's parents (as they are now).
+  bool IsMarkedForDestruction() const;
 
   // Component look-ups on the owner, its children and its parents.
   template <class T>
@@ -58,17 +59,19 @@ class Component : public Object {
   std::string TypeName() const;
 
  private:
-  friend class SceneObject;
+  // Only the scene changes these: it alone decides when hooks run (scene_lifecycle.cpp).
   friend class Scene;
 
   SceneObject* owner_ = nullptr;
   int executionOrder_ = 0;
   uint64_t creationIndex_ = 0;
   bool enabled_ = true;
-  bool created_ = false;          // OnCreate has run
-  bool enableHookActive_ = false; // OnEnable ran and OnDisable has not since
+  bool created_ = false;           // OnCreate has run
+  bool enableHookActive_ = false;  // OnEnable ran and OnDisable has not since
   bool firstFrameDone_ = false;
-  bool markedForDestruction_ = false;
+  bool destroyMarked_ = false;     // Destroy(component) was called
+  bool destroyHookDone_ = false;   // OnDestroy has run (or was never due): no hook ever again
+  bool dying_ = false;             // being freed at the end of this frame
 };
 
 }  // namespace engine

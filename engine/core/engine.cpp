@@ -26,7 +26,9 @@ Engine::Engine() : previous_(g_current) {
 }
 
 Engine::~Engine() {
-  // The scene goes first: its components may still talk to the systems while they are destroyed.
+  // The scene's objects go first, while this engine is still current and its scene reachable: their
+  // disable and destroy hooks may still talk to the scene and to the systems.
+  scene_->Clear();
   scene_.reset();
   systems_.clear();
   g_current = previous_;

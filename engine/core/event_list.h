@@ -7,7 +7,8 @@
 // - Raise calls the entries present when it began, in order; edits made meanwhile count from the next
 //   raise. An exception from an entry ends that raise and propagates to the raiser.
 // - Entries are shared copy-on-write, so a raise copies and allocates nothing; only an edit allocates.
-// - An entry whose owner is a scene object or component that has been destroyed is passed over.
+// - An entry whose owner is a scene object or component that has been destroyed is passed over; give
+//   a lambda its owner with Append(owner, lambda) so the same holds for it.
 
 #include <array>
 #include <cstring>
@@ -28,6 +29,14 @@ class EventList {
   void Append(T* owner, void (T::*method)()) {
     Mutable().push_back(MakeEntry(owner, method));
   }
+  // An anonymous entry owned by a scene object or component: passed over once the owner is destroyed,
+  // so a callback capturing it never runs on freed memory. This is how game code adds lambdas.
+  template <class T, class F>
+    requires std::is_invocable_v<F&>
+  void Append(T* owner, F callable) {
+    Mutable().push_back(Entry{owner, {}, LivenessOf(owner), Callback(std::move(callable))});
+  }
+  // An entry with no owner: only for callers that live as long as the engine.
   void Append(Callback anonymous) { Mutable().push_back(Entry{nullptr, {}, {}, std::move(anonymous)}); }
 
   template <class T>
@@ -102,11 +111,21 @@ class EventList {
     return key;
   }
 
+  // Scene objects and components (and classes deriving from them through other bases) are watched.
+  template <class T>
+  static Ref<Object> LivenessOf(T* owner) {
+    if constexpr (std::is_base_of_v<Object, T>) {
+      return Ref<Object>(static_cast<Object*>(owner));
+    } else if constexpr (std::is_polymorphic_v<T>) {
+      return Ref<Object>(dynamic_cast<Object*>(owner));
+    } else {
+      return {};
+    }
+  }
+
   template <class T>
   static Entry MakeEntry(T* owner, void (T::*method)()) {
-    Entry e{owner, KeyOf(method), {}, [owner, method] { (owner->*method)(); }};
-    if constexpr (std::is_base_of_v<Object, T>) e.liveness = Ref<Object>(static_cast<Object*>(owner));
-    return e;
+    return Entry{owner, KeyOf(method), LivenessOf(owner), [owner, method] { (owner->*method)(); }};
   }
 
   std::vector<Entry>& Mutable() {

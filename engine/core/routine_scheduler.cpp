@@ -123,10 +123,14 @@ void RoutineScheduler::ResumeWhere(Ready ready) {
   for (uint32_t i = 0; i < count; ++i) {
     Entry& e = entries_[i];
     if (!e.handle || e.running || e.pass == pass) continue;
-    if (!e.owner) {
+    const Component* owner = e.owner.Get();
+    if (!owner) {
       Finish(i);
       continue;
     }
+    // A routine ends at its owner's destroy mark: it is not resumed again, and goes with the owner
+    // at the end of the frame (or goes on if the owner is moved out from under a marked parent).
+    if (owner->IsMarkedForDestruction()) continue;
     if (ready(e.handle.promise())) Resume(i);
   }
 }

@@ -29,8 +29,11 @@ class Scene {
   // Marks for destruction at the end of the frame; the object stays usable until then.
   void Destroy(SceneObject& object);
   void Destroy(Component& component);  // a Transform cannot be destroyed alone
-  // Destroys everything marked so far (the frame's last step).
+  // Destroys everything marked so far (the frame's last step): each marked object goes with the
+  // children it has at that moment.
   void DestroyMarked();
+  // Destroys every object, running their disable and destroy hooks (the engine's teardown).
+  void Clear();
 
   const std::vector<Transform*>& Roots() const { return roots_; }
   size_t ObjectCount() const { return objects_.size(); }
@@ -100,21 +103,27 @@ class Scene {
   static void ReportHookError(const Component& component, const char* hook, const char* what);
 
  private:
+  // The narrow calls the rest of engine/core makes into the lifecycle rules (scene_lifecycle.cpp):
+  // SceneObject::SetActive and AddComponent, Transform::SetParent and its root list,
+  // Component::SetEnabled.
   friend class SceneObject;
   friend class Component;
   friend class Transform;
 
-  void Attached(Component& component);
-  void RunCreation(Component& component);
-  void RunEnable(Component& component);
+  // Lifecycle rules, all in scene_lifecycle.cpp.
+  void Attach(SceneObject& object, std::unique_ptr<Component> component, std::type_index type);
+  // An object's active flag or parent changed: its derived state and hooks follow, down its tree.
+  void HierarchyChanged(SceneObject& object) { Propagate(object, false); }
+  void Propagate(SceneObject& object, bool force);
+  // Runs whatever creation, enable or disable hook the component is now due, and nothing else.
+  void SyncHooks(Component& component);
+  static bool MayStart(const Component& component);
   void RunDisable(Component& component);
-  void ActivationChanged(SceneObject& object, bool nowActive);
-  void MergePending();
   void RunDestroyHooks(SceneObject& object);
   void RunDestroyHooks(Component& component);
+  void MarkDying(SceneObject& object);
   void Delete(SceneObject& object);
-  void AddRoot(Transform& t);
-  void RemoveRoot(Transform& t);
+  void MergePending();
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Transform*> roots_;

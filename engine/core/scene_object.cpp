@@ -27,9 +27,7 @@ std::string SceneObject::Path() const {
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
-  const bool parentActive = !transform_->Parent() || transform_->Parent()->Owner().ActiveInHierarchy();
-  const bool nowActive = active && parentActive;
-  if (nowActive != activeInHierarchy_) scene_->ActivationChanged(*this, nowActive);
+  scene_->HierarchyChanged(*this);
 }
 
 Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
@@ -40,13 +38,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component, std::type_index type) {
-  Component& c = *component;
-  // A component added to a dying object goes with it.
-  c.markedForDestruction_ = markedForDestruction_;
-  c.owner_ = this;
-  c.executionOrder_ = Scene::ExecutionOrderOf(type);
-  components_.push_back(std::move(component));
-  scene_->Attached(c);
+  scene_->Attach(*this, std::move(component), type);
 }
 
 }  // namespace engine

@@ -30,7 +30,9 @@ class SceneObject final : public Object {
   bool ActiveInHierarchy() const { return activeInHierarchy_; }
   // Runs the enable or disable hooks of every component that changes state, down the hierarchy.
   void SetActive(bool active);
-  bool IsMarkedForDestruction() const { return markedForDestruction_; }
+  // Destroy was called on it or on one of its parents (as they are now): it goes at the end of the
+  // frame unless it is moved out from under the marked parent first.
+  bool IsMarkedForDestruction() const { return doomed_; }
 
   Transform& GetTransform() const { return *transform_; }
   Scene& GetScene() const { return *scene_; }
@@ -97,20 +99,19 @@ class SceneObject final : public Object {
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
  private:
+  // The scene owns objects and keeps their derived state (scene_lifecycle.cpp).
   friend class Scene;
-  friend class Transform;
-  friend class Component;
   SceneObject(Scene& scene, std::string name);
   void Attach(std::unique_ptr<Component> component, std::type_index type);
-  void RefreshActiveInHierarchy();
 
   Scene* scene_;
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
-  bool activeInHierarchy_ = true;
-  bool markedForDestruction_ = false;
+  bool activeInHierarchy_ = true;  // derived: active and every parent active
+  bool destroyMarked_ = false;     // Destroy(object) was called on this object
+  bool doomed_ = false;            // derived: marked itself or under a marked parent
   Transform* transform_ = nullptr;
   size_t ownedIndex_ = 0;  // position in the scene's list of objects
   std::vector<std::unique_ptr<Component>> components_;

@@ -100,19 +100,8 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
   const Quat worldRot = Rotation();
   const Vec3 worldScale = LossyScale();
 
-  Scene& scene = GetScene();
-  if (parent_) {
-    auto& siblings = parent_->children_;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
-  } else {
-    scene.RemoveRoot(*this);
-  }
-  parent_ = parent;
-  if (parent_) {
-    parent_->children_.push_back(this);
-  } else {
-    scene.AddRoot(*this);
-  }
+  Unlink();
+  Link(parent);
   dirty_ = false;  // force MarkDirty to reach the children
   MarkDirty();
   if (keepWorldPose) {
@@ -129,10 +118,23 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     }
     MarkDirty();
   }
-  SceneObject& self = Owner();
-  const bool parentActive = !parent_ || parent_->Owner().ActiveInHierarchy();
-  const bool nowActive = self.ActiveSelf() && parentActive;
-  if (nowActive != self.ActiveInHierarchy()) scene.ActivationChanged(self, nowActive);
+  // Activation and destruction marks follow the new parent.
+  GetScene().HierarchyChanged(Owner());
+}
+
+void Transform::Link(Transform* parent) {
+  parent_ = parent;
+  if (parent_) {
+    parent_->children_.push_back(this);
+  } else {
+    GetScene().roots_.push_back(this);
+  }
+}
+
+void Transform::Unlink() {
+  auto& siblings = parent_ ? parent_->children_ : GetScene().roots_;
+  siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+  parent_ = nullptr;
 }
 
 Transform& Transform::GetChild(size_t index) const {

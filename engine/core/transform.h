@@ -65,8 +65,11 @@ class Transform final : public Component {
   Transform* Find(std::string_view path) const;
 
  private:
+  // The scene links a new object under its parent and unlinks a freed one.
   friend class Scene;
-  friend class SceneObject;
+  // Puts this transform last among the children of parent (or the scene's roots), or takes it out.
+  void Link(Transform* parent);
+  void Unlink();
   void MarkDirty();
   void UpdateWorld() const;
 

@@ -35,7 +35,7 @@ void GameManager::OnCreate() {
   // Appended here, before any other component adds its handlers, so that everything after them on
   // level complete already sees the number of the next level, and the progress is written before
   // the next level is spawned.
-  OnLevelComplete.Append([this] { SetLevelCounter(LevelCounter() + 1); });
+  OnLevelComplete.Append(this, [this] { SetLevelCounter(LevelCounter() + 1); });
   OnBetweenLevels.Append(this, &GameManager::Save);
 }
 
