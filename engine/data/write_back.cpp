@@ -254,7 +254,8 @@ class WriteBack {
     size_t k = 0;
     for (const auto& c : component.Owner().Components()) {
       if (c.get() == &component) break;
-      if (ComponentRegistry::Find(std::type_index(typeid(*c))) == type_) ++k;
+      const Component& other = *c;
+      if (ComponentRegistry::Find(std::type_index(typeid(other))) == type_) ++k;
     }
     return k;
   }
