@@ -70,6 +70,7 @@ KELTRONA_REGISTER_COMPONENT(ParticleSystem, 0) {
   type.Field("maxParticles", &ParticleSystem::maxParticles);
   type.Field("fadeOut", &ParticleSystem::fadeOut);
   type.Field("seed", &ParticleSystem::seed);
+  type.Field("canvasSpace", &ParticleSystem::canvasSpace);
   type.Operation("Play", &ParticleSystem::Play);
   type.Operation("Stop", &ParticleSystem::Stop);
   type.Operation("StopAndClear", &ParticleSystem::StopAndClear);

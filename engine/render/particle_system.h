@@ -54,6 +54,7 @@ class ParticleSystem final : public RenderComponent {
   int maxParticles = 1000;
   bool fadeOut = true;       // alpha follows the remaining share of life
   int seed = 0;              // non-zero: every Play restarts this sequence; 0: a seed of its own
+  bool canvasSpace = false;  // drawn by the canvas it sits on (sizes in canvas units), not by the camera
 
   // Control.
   void Play();                    // starts (or restarts) a cycle
