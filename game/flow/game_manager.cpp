@@ -10,6 +10,7 @@
 #include "engine/data/registry.h"
 #include "game/flow/execution_order.h"
 #include "game/save/save_load_handler.h"
+#include "game/ui/ui_manager.h"
 
 using Keltrona::SaveLoad::SaveFileError;
 using Keltrona::SaveLoad::SaveLoadHandler;
@@ -71,9 +72,14 @@ void GameManager::Load() {
 
 void GameManager::Save() {
   // Each field comes from the component that owns it; the record keeps what it holds for owners
-  // that are not in the game yet (money, meter and toggles of the screen manager, the level
-  // handler's last level index, the hat shop's hats).
+  // that are not in the game yet (the level handler's last level index, the hat shop's hats).
   saveData->levelCount = LevelCounter();
+  if (const UIManager* ui = UIManager::instance.Get()) {
+    saveData->money = ui->CurrentMoney();
+    saveData->unlockProgress = ui->UnlockProgressValue();
+    if (const engine::Toggle* mute = ui->muteToggle.Get()) saveData->mute = mute->IsOn();
+    if (const engine::Toggle* haptic = ui->hapticToggle.Get()) saveData->haptic = haptic->IsOn();
+  }
   try {
     SaveLoadHandler::SaveGameData(*saveData);
   } catch (const SaveFileError& e) {
