@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/autoplay.h"
 #include "app/command.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/engine.h"
@@ -38,6 +39,7 @@ struct PlayOptions {
   std::string assets;
   std::string dataDir;
   std::string trace;
+  LevelRunOptions run;
 };
 
 int ParseCount(const std::string& option, const std::string& value) {
@@ -60,7 +62,8 @@ PlayOptions Parse(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value (see --help)");
       return args[++i];
     };
-    if (a == "--headless") {
+    if (ParseLevelRunOption(args, i, o.run)) {
+    } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--frames") {
       o.frames = ParseCount(a, value());
@@ -87,7 +90,20 @@ PlayOptions Parse(const std::vector<std::string>& args) {
   return o;
 }
 
-int RunHeadless(engine::Engine& engine, int frames) {
+int RunHeadless(engine::Engine& engine, int frames, const LevelRunOptions& run) {
+  if (run.levels > 0) {
+    // A bound of levels: frames until it is reached (--frames, or an hour of game, caps it).
+    const int cap = frames > 0 ? frames : 60 * 60 * 60;
+    int ran = 0;
+    while (!LevelRunDone() && ran < cap) {
+      engine.Tick(1.0f / 60.0f);
+      ++ran;
+    }
+    std::printf("keltrona: %d level end%s in %d frames headless (%.2f s of game time)\n", LevelRunEnds(),
+                LevelRunEnds() == 1 ? "" : "s", ran, engine::Time::Now());
+    if (!LevelRunDone()) throw std::runtime_error("--levels " + std::to_string(run.levels) + " not reached in " + std::to_string(ran) + " frames");
+    return 0;
+  }
   if (frames < 0) frames = 600;
   engine.RunFrames(frames);
   std::printf("keltrona: ran %d frames headless (%.2f s of game time), %zu objects\n", frames, engine::Time::Now(),
@@ -101,11 +117,15 @@ int RunWindow(engine::Engine& engine, engine::Window& window, const PlayOptions&
   render.SetRenderer(std::make_unique<engine::GlesRenderer>(window));
   engine::WindowLoopOptions loop;
   loop.maxFrames = o.frames;
+  loop.afterFrame = [&input](int) {
+    if (LevelRunDone()) input.RequestQuit();
+  };
   if (!o.screenshot.empty()) {
     // Screenshots step a fixed 1/60 s, so one command always gives one picture.
     loop.fixedStep = 1.0f / 60.0f;
     loop.afterFrame = [&](int frames) {
       if (frames == o.frames) engine::WriteScreenshot(render.GetRenderer(), o.screenshot);
+      if (LevelRunDone()) input.RequestQuit();
     };
   }
   const int frames = engine::RunWindowLoop(engine, window, input, loop);
@@ -130,6 +150,7 @@ void PrintPlayOptions() {
       "  --assets DIR      the asset folder (default: the source tree's assets/)\n"
       "  --data-dir DIR    where progress is kept (else $KELTRONA_DATA_DIR, else the per-user folder)\n"
       "  --trace FILE      write one JSON line per game event to FILE");
+  PrintLevelRunOptions();
 }
 
 int Play(const std::vector<std::string>& args) {
@@ -158,7 +179,8 @@ int Play(const std::vector<std::string>& args) {
   if (window) engine::AudioMixer::Get().OpenDevice();
   engine::AssetLibrary library(o.assets, "assets");
   engine::LoadScene(library, o.scene);
-  if (!window) return RunHeadless(engine, o.frames);
+  StartLevelRun(engine, o.run);
+  if (!window) return RunHeadless(engine, o.frames, o.run);
   engine::Input::Get().SetWindowSize(engine::Vec2(window->Size()));
   return RunWindow(engine, *window, o);
 }

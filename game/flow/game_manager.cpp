@@ -8,6 +8,9 @@
 #include "engine/core/scene.h"
 #include "engine/data/registry.h"
 #include "game/flow/execution_order.h"
+#include "game/flow/level_handler.h"
+#include "game/sea/ocean_disabler.h"
+#include "game/services/trace.h"
 #include "game/save/save_load_handler.h"
 
 using Keltrona::SaveLoad::SaveFileError;
@@ -26,8 +29,10 @@ KELTRONA_REGISTER_COMPONENT(GameManager, ExecutionOrder::kManagers) {
 
 void GameManager::OnCreate() {
   Singleton::OnCreate();
+  levelHandler = GetComponent<LevelHandler>();
   _mainCam = GetScene().FindWithTag("MainCamera");
   camOffsetValue = engine::Vec3(0.0f);
+  oceanDisabler = _mainCam ? _mainCam->GetComponent<OceanDisabler>() : nullptr;
   saveData = std::make_shared<SaveData>();
   Load();
   SetLevelCounter(saveData->levelCount);
@@ -59,10 +64,14 @@ void GameManager::Save() {
   // that are not in the game yet (money, meter and toggles of the screen manager, the level
   // handler's last level index, the hat shop's hats).
   saveData->levelCount = LevelCounter();
+  if (LevelHandler* handler = levelHandler.Get()) saveData->lastLevelIndex = handler->lastLevelIndex;
   try {
     SaveLoadHandler::SaveGameData(*saveData);
   } catch (const SaveFileError& e) {
     engine::Log(std::string("could not save the progress (") + e.what() +
                 "); it stays in memory and the next save tries again");
+    if (game::Trace::On()) game::Trace::Event("save", {{"ok", false}});
+    return;
   }
+  if (game::Trace::On()) game::Trace::Event("save", {{"ok", true}});
 }
