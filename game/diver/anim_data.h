@@ -1,5 +1,5 @@
 #pragma once
-// AnimData: one aiming pose of the diver, a small data file ("animation/poses/aim_1.animdata.json"):
+// AnimData: one aiming pose of the diver, a small data file ("poses/aim_1.animdata.json"):
 // its pose number (the animation controller's "ShootingIndex" state) and the shoulder and head
 // rotations used when the pose has no target.
 
