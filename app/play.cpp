@@ -5,6 +5,9 @@
 //   keltrona --headless [--frames N]  no window: N frames of the fixed step (600 by default)
 //   keltrona --screenshot FILE --frames N   N frames of the fixed step in a window, then FILE (PNG)
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -99,8 +102,9 @@ PlayOptions Parse(const std::vector<std::string>& args) {
 
 int RunHeadless(engine::Engine& engine, int frames, PressDriver& presses, const LevelRunOptions& run) {
   if (run.levels > 0) {
-    // A bound of levels: frames until it is reached (--frames, or an hour of game, caps it).
-    const int cap = frames > 0 ? frames : 60 * 60 * 60;
+    // A bound of levels: frames until it is reached. --frames caps it, else ten minutes of game per
+    // level (a level that never ends stops the run instead of spinning forever; a long soak is not cut).
+    const int cap = frames > 0 ? frames : static_cast<int>(std::min<int64_t>(int64_t{run.levels} * 10 * 60 * 60, INT_MAX));
     int ran = 0;
     while (!LevelRunDone() && ran < cap) {
       ++ran;
