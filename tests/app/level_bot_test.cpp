@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -118,6 +120,39 @@ TEST(GameLevelList, HasAtLeastTwentyTemplatesEachOnce) {
   for (size_t i = 0; i < list.size(); ++i) {
     for (size_t j = i + 1; j < list.size(); ++j) EXPECT_NE(list[i].file, list[j].file) << "entries " << i << " and " << j;
   }
+}
+
+// Every choice a zone offers is played somewhere in the list, so the bot's wins cover them all.
+TEST(GameLevelList, TogetherTheTemplatesUseEveryZoneFlagJumpAndArmWeight) {
+  std::vector<nlohmann::json> zones;
+  std::function<void(const nlohmann::json&)> collect = [&](const nlohmann::json& node) {
+    for (const auto& component : node.value("components", nlohmann::json::array())) {
+      if (component.value("type", "") == "MoveModifier") zones.push_back(component);
+    }
+    for (const auto& child : node.value("children", nlohmann::json::array())) collect(child);
+  };
+  bool startHeight = false;
+  for (const Template& t : GameLevels()) {
+    const nlohmann::json level = ReadJson(t.file);
+    collect(level);
+    if (const nlohmann::json* goals = FindComponent(level, "Level")) startHeight |= goals->value("changeStartOffset", false);
+  }
+  for (const char* flag : {"isEndModifier", "clearOtherModifiersEffects", "changeAttackPhase", "canAttack", "isTimeScaleChanger",
+                           "changeSpeed", "changeRotation", "isLoopRotation", "armRotation", "hasTargetTransform", "changeCamera",
+                           "moveCamToPlayer", "isDefaultRotationAndLock", "addOffset", "Lock_X", "Lock_Y", "Lock_Z", "changeOcean",
+                           "showOcean"}) {
+    EXPECT_TRUE(std::any_of(zones.begin(), zones.end(), [&](const nlohmann::json& z) { return z.value(flag, false); })) << flag;
+  }
+  for (int jump : {-1, 0, 1}) {
+    EXPECT_TRUE(std::any_of(zones.begin(), zones.end(), [&](const nlohmann::json& z) { return z.value("jumpIndex", 0) == jump; }))
+        << "jumpIndex " << jump;
+  }
+  for (float weight : {0.0f, 1.0f}) {
+    EXPECT_TRUE(std::any_of(zones.begin(), zones.end(), [&](const nlohmann::json& z) {
+      return z.value("armRotation", false) && z.value("layerFinalWeight", 0.0f) == weight;
+    })) << "layerFinalWeight " << weight;
+  }
+  EXPECT_TRUE(startHeight) << "no template sets the diver's start height";
 }
 
 }  // namespace
