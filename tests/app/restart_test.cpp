@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,11 +14,18 @@ namespace {
 using app_testing::AppRun;
 using app_testing::Named;
 
-// The frames a run of --levels N took, from its closing line.
+// The frames a run of --levels N took, from its closing line ("3 level ends in 5259 frames ...").
 int FramesOf(const std::string& out) {
-  std::smatch m;
-  if (!std::regex_search(out, m, std::regex(R"((\d+) level ends? in (\d+) frames)"))) return -1;
-  return std::stoi(m[2]);
+  const size_t in = out.find(" level ends in ");
+  if (in == std::string::npos) return -1;
+  const size_t from = in + std::string(" level ends in ").size();
+  const size_t to = out.find(" frames", from);
+  if (to == std::string::npos) return -1;
+  try {
+    return std::stoi(out.substr(from, to - from));
+  } catch (const std::exception&) {
+    return -1;
+  }
 }
 
 TEST(Restart, QuitInTheMiddleOfALevelAndTheNextStartGoesOnFromTheLastSave) {
