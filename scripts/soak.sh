@@ -57,6 +57,8 @@ printf 'soak: %d levels won, save at level %d (last template %d), %d diagnostic 
   "$won" "$counter" "$stored" "$diagnostics" "$per_level"
 if [ -f "$work/time.txt" ]; then
   peak=$(grep 'Maximum resident set size' "$work/time.txt" | grep -o '[0-9]*$')
-  printf ', peak resident %.1f MiB' "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"
+  cpu=$(awk -F': ' '/User time|System time/ { s += $2 } END { print s }' "$work/time.txt")
+  printf ' (%.1f ms of CPU), peak resident %.1f MiB' "$(awk -v c="$cpu" -v n="$levels" 'BEGIN { print c * 1000 / n }')" \
+    "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"
 fi
 echo
