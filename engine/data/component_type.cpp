@@ -39,6 +39,13 @@ std::string NumberText(double value) {
   return std::string(text, result.ptr);
 }
 
+std::string NumberText(float value) {
+  if (std::trunc(value) == value && std::fabs(value) < 1e15f) return std::to_string(static_cast<long long>(value));
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
 std::string NumberBounds::Describe() const {
   if (low && high && !lowOpen && !highOpen) return "in " + NumberText(*low) + ".." + NumberText(*high);
   std::string text;

@@ -175,7 +175,9 @@ struct NumberBounds {
   // "in 0..100000", "above 0 and below 180", "of at least 1".
   std::string Describe() const;
 };
+// A number for messages: whole ones as typed ("100000"), others in their shortest exact form.
 std::string NumberText(double value);
+std::string NumberText(float value);
 std::string AllowedWords(const std::vector<std::string>& words);
 
 template <class C, class M>
@@ -205,7 +207,7 @@ class MemberField final : public FieldBinding {
     if constexpr (std::is_arithmetic_v<D> && !std::is_same_v<D, bool>) {
       if (!bounds.Holds(static_cast<double>(value))) {
         ctx.Error("expected " + FieldKind<M>::Expected() + " " + bounds.Describe() + ", got " +
-                  NumberText(static_cast<double>(value)));
+                  NumberText(static_cast<std::conditional_t<std::is_same_v<D, float>, float, double>>(value)));
       }
     } else if constexpr (std::is_same_v<D, std::string>) {
       if (!allowed.empty() && std::find(allowed.begin(), allowed.end(), value) == allowed.end()) {

@@ -1,6 +1,8 @@
 // Reading a scene or prefab file into a Prefab, checking everything and listing every problem.
 
 #include <algorithm>
+#include <functional>
+#include <typeindex>
 
 #include "engine/data/asset_library.h"
 #include "engine/data/name_suggestion.h"
@@ -28,7 +30,9 @@ std::string Tail(const std::vector<JsonStep>& steps, size_t from) {
 // path, then the component field, setting or override ("/Level/Zone FieldSampler.speed"). The
 // document holds what was read before the fault, so names after it are not known yet; those
 // objects are named by their place. A place below the deepest object allowed is named there.
-std::string LocateInFile(const nlohmann::json& document, const std::vector<JsonStep>& steps, bool& tooDeep) {
+// `instanceName` gives the root name of a prefab an unnamed instance makes ("" when unknown).
+std::string LocateInFile(const nlohmann::json& document, const std::vector<JsonStep>& steps,
+                         const std::function<std::string(const std::string&)>& instanceName, bool& tooDeep) {
   tooDeep = false;
   const nlohmann::json* at = &document;
   size_t i = 0;
@@ -44,7 +48,12 @@ std::string LocateInFile(const nlohmann::json& document, const std::vector<JsonS
     if (!at || !at->is_object()) return parentPath.empty() ? place : parentPath + " " + place;
     const auto name = at->find("name");
     const bool named = name != at->end() && name->is_string() && !name->get_ref<const std::string&>().empty();
-    const std::string path = parentPath + "/" + (named ? name->get<std::string>() : place.empty() ? "?" : place);
+    std::string shown = named ? name->get<std::string>() : std::string();
+    if (shown.empty() && at->contains("prefab") && (*at)["prefab"].is_string()) {
+      shown = instanceName((*at)["prefab"].get<std::string>());
+    }
+    if (shown.empty()) shown = place.empty() ? std::string("?") : place;
+    const std::string path = parentPath + "/" + shown;
     if (depth > kMaxObjectDepth) {
       tooDeep = true;
       return path;
@@ -100,7 +109,13 @@ class PrefabParser {
     if (!parsed) {
       bool tooDeep = false;
       // A syntax error has no place of its own; it names its line and column.
-      const std::string where = failure.place.empty() ? std::string() : LocateInFile(partial, failure.place, tooDeep);
+      auto instanceName = [this](const std::string& prefab) {
+        AssetLibrary::Failure ignored;
+        const auto record = source_.Library().TryLoad(prefab, std::type_index(typeid(Prefab)), ignored);
+        return record ? static_cast<const Prefab*>(record->value.get())->Objects()[0].name : std::string();
+      };
+      const std::string where =
+          failure.place.empty() ? std::string() : LocateInFile(partial, failure.place, instanceName, tooDeep);
       throw DataError(file_, where, tooDeep ? DepthMessage() : failure.message);
     }
     const nlohmann::json& document = *parsed;
@@ -186,7 +201,7 @@ class PrefabParser {
                     " roots; a prefab instance needs a prefab with exactly one");
           node.prefab = Asset<Prefab>();
         } else if (node.prefab && depth - 1 + node.prefab->Depth() > kMaxObjectDepth) {
-          ctx.Error(node.prefab->Name() + " nests " + std::to_string(node.prefab->Depth()) + " levels deep here, so " +
+          ctx.Error(node.prefab->Name() + " is " + std::to_string(node.prefab->Depth()) + " levels deep; here that makes " +
                     DepthMessage());
           node.prefab = Asset<Prefab>();
         }

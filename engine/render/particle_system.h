@@ -35,6 +35,9 @@ struct ParticleBurst {
 
 enum class EmitterShape : uint8_t { Cone, Sphere };
 
+// The most particles one emitter may keep (files are refused beyond it): about 5 MB of store.
+inline constexpr int kMaxParticlesLimit = 100000;
+
 class ParticleSystem final : public RenderComponent {
  public:
   // Settings (designer data).

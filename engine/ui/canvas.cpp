@@ -10,6 +10,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/horizontal_layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
@@ -21,6 +22,12 @@ KELTRONA_REGISTER_COMPONENT(Canvas, 0) { type.Field("sortOrder", &Canvas::sortOr
 
 namespace {
 
+void Arrange(const SceneObject& object) {
+  for (const auto& c : object.Components()) {
+    if (auto* row = dynamic_cast<const HorizontalLayout*>(c.get()); row && row->Enabled()) row->Arrange();
+  }
+}
+
 void LayOutTree(const Transform& parent, const RectTransform& parentRect, bool includeInactive) {
   for (Transform* child : parent.Children()) {
     SceneObject& object = child->Owner();
@@ -31,6 +38,7 @@ void LayOutTree(const Transform& parent, const RectTransform& parentRect, bool i
       if (auto* slider = dynamic_cast<Slider*>(c.get())) slider->ApplyFill();
     }
     rect->LayOutIn(parentRect.Size(), parentRect.pivot, parentRect.CanvasPivot(), parentRect.CanvasScale());
+    Arrange(object);
     LayOutTree(*child, *rect, includeInactive);
   }
 }
@@ -60,6 +68,7 @@ void PaintTree(const Canvas& canvas, const Transform& parent, const RectTransfor
       }
     }
     rect->LayOutIn(parentRect.Size(), parentRect.pivot, parentRect.CanvasPivot(), parentRect.CanvasScale());
+    Arrange(object);
     for (const auto& c : object.Components()) {
       Component* component = c.get();
       if (!component->Enabled()) continue;
@@ -83,6 +92,7 @@ void HitTree(const Transform& parent, const RectTransform& parentRect, Vec2 poin
       if (auto* slider = dynamic_cast<Slider*>(c.get())) slider->ApplyFill();
     }
     rect->LayOutIn(parentRect.Size(), parentRect.pivot, parentRect.CanvasPivot(), parentRect.CanvasScale());
+    Arrange(object);
     if (rect->ContainsCanvasPoint(point)) {
       for (const auto& c : object.Components()) {
         auto* graphic = dynamic_cast<Graphic*>(c.get());
