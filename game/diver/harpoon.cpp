@@ -9,7 +9,7 @@
 #include "game/diver/harpoon_gun.h"
 #include "game/flow/game_manager.h"
 #include "game/sea/shootable.h"
-#include "game/services/feedback.h"
+#include "game/services/audio_manager.h"
 
 KELTRONA_REGISTER_COMPONENT(Harpoon, 0) { type.Field("isHit", &Harpoon::isHit); }
 
@@ -40,7 +40,7 @@ void Harpoon::CheckHarpoonHit() {
     isHit = true;
     if (IShootable* catchable = object.GetComponent<IShootable>()) {
       catchable->HarpoonHit();
-      game::PlayHaptic(engine::HapticPulse::Medium);
+      AudioManager::MediumImpact();  // under the haptics toggle
       return;
     }
     // A catchable collider with nothing to catch on it is a wall to the harpoon: the rope turns

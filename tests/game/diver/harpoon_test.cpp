@@ -93,7 +93,7 @@ TEST_F(HarpoonTest, AnObstacleInFrontOfAFishTurnsTheRopeBack) {
 TEST_F(HarpoonTest, ACatchPulsesOnceUnderTheHapticsSetting) {
   for (const bool on : {true, false}) {
     SCOPED_TRACE(on ? "haptics on" : "haptics off");
-    gm->saveData->haptic = on;
+    ui->hapticToggle->SetIsOn(on);
     engine::Haptics::Get().ClearRecord();
     harpoon->isHit = false;
     engine::SceneObject& fish = Ball(on ? "On" : "Off", 0.1f, "ShootAble", kCatchLayer, true);

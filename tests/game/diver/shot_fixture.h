@@ -14,6 +14,9 @@
 #include "game/diver/harpoon.h"
 #include "game/diver/harpoon_gun.h"
 #include "game/flow/game_manager.h"
+#include "game/ui/ui_manager.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "tests/support/harness.h"
 
 namespace shot_testing {
@@ -52,6 +55,12 @@ class ShotTest : public ::testing::Test {
  protected:
   ShotTest() {
     gm = &h.Make("GameManager").AddComponent<GameManager>();
+    // The screen manager, for its settings toggles (haptics on, as at a first start).
+    ui = &h.Make("UIManager").AddComponent<UIManager>();
+    ui->muteToggle = &h.Make("MuteToggle").AddComponent<engine::Toggle>();
+    ui->hapticToggle = &h.Make("HapticToggle").AddComponent<engine::Toggle>();
+    ui->hapticToggle->SetIsOn(true);
+    ui->moneyText = &h.Make("MoneyText").AddComponent<engine::Text>();
     engine::SceneObject& diver = h.Make("Diver");
     gun = &diver.AddComponent<TestGun>();
     gm->SetPlayer(&diver);
@@ -74,6 +83,7 @@ class ShotTest : public ::testing::Test {
 
   testing_support::Harness h;
   GameManager* gm = nullptr;
+  UIManager* ui = nullptr;
   TestGun* gun = nullptr;
   engine::LineRenderer* line = nullptr;
   GrappleEffect* rope = nullptr;
