@@ -7,7 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/data/registry.h"
 #include "game/diver/harpoon.h"
-#include "game/diver/harpoon_gun.h"
+#include "game/diver/player_movement.h"
 
 KELTRONA_REGISTER_COMPONENT(GrappleEffect, 0) {
   type.Field("Speed", &GrappleEffect::Speed).AtLeast(0);
@@ -60,7 +60,7 @@ void GrappleEffect::DoGrapple(const engine::Vec3& point) {
                                 ", a rope needs at least " + std::to_string(kMinSegments));
   }
   engine::LineRenderer& line = Line();
-  engine::Transform* muzzle = HarpoonGun::Require("GrappleEffect.DoGrapple").ShootPos();
+  engine::Transform* muzzle = PlayerMovement::Require("GrappleEffect.DoGrapple").shootPos.Get();
   if (!muzzle) throw std::runtime_error("GrappleEffect on " + Owner().Path() + ": the diver has no shootPos");
   line.SetEnabled(true);
   grapplePoint = point;
@@ -123,12 +123,12 @@ void GrappleEffect::GoForward() {
     line.SetPosition(i, p);
     if (!turned && glm::distance(line.GetPosition(line.PositionCount() - 1), grapplePoint) <= kArrivalDistance) {
       turned = true;
-      HarpoonGun::Require("GrappleEffect.GoForward").PullBack();
+      PlayerMovement::Require("GrappleEffect.GoForward").PullBack();
     }
   }
   // At full reach the tip may still be short of the target (few segments, an anchor behind the
   // muzzle, big waves): turn round anyway, or the gun would stay locked for the rest of the level.
-  if (!turned && k >= 1.0f) HarpoonGun::Require("GrappleEffect.GoForward").PullBack();
+  if (!turned && k >= 1.0f) PlayerMovement::Require("GrappleEffect.GoForward").PullBack();
 }
 
 void GrappleEffect::PullBack() {
@@ -177,8 +177,8 @@ void GrappleEffect::PullBack() {
 void GrappleEffect::EndShot() {
   Line().SetEnabled(false);
   UpdatePhase.Clear();
-  HarpoonGun& gun = HarpoonGun::Require("GrappleEffect.PullBack");
+  PlayerMovement& gun = PlayerMovement::Require("GrappleEffect.PullBack");
   // Cleared first: a hand-over that fails must not leave the harpoon unable to catch for the level.
-  if (Harpoon* harpoon = gun.HarpoonScript()) harpoon->isHit = false;
+  if (Harpoon* harpoon = gun.harpoonScript.Get()) harpoon->isHit = false;
   gun.RemoveHarpoonFromLine();
 }

@@ -6,12 +6,19 @@
 #include "engine/data/registry.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
-#include "game/diver/harpoon_gun.h"
+#include "game/diver/player_movement.h"
 #include "game/flow/game_manager.h"
 #include "game/sea/shootable.h"
 #include "game/services/audio_manager.h"
+#include "game/services/trace.h"
 
 KELTRONA_REGISTER_COMPONENT(Harpoon, 0) { type.Field("isHit", &Harpoon::isHit); }
+
+namespace {
+void TraceHit(const engine::SceneObject& object, const char* kind) {
+  if (game::Trace::On()) game::Trace::Event("hit", {{"object", object.Name()}, {"kind", kind}});
+}
+}  // namespace
 
 void Harpoon::OnEnable() {
   isHit = false;
@@ -26,12 +33,12 @@ void Harpoon::OnFirstFrame() {
 void Harpoon::CheckHarpoonHit() {
   const engine::Transform* hitCheck = _hitCheck.Get();
   if (!hitCheck) throw std::runtime_error("Harpoon on " + Owner().Path() + ": the harpoon needs a first child, its hit-check point");
-  HarpoonGun& gun = HarpoonGun::Require("Harpoon.CheckHarpoonHit");
+  PlayerMovement& gun = PlayerMovement::Require("Harpoon.CheckHarpoonHit");
   const engine::Transform& t = GetTransform();
   const engine::Vec3 position = t.Position();
   const engine::Vec3 origin = position - t.Forward() * kBehind;
   const engine::Vec3 direction = hitCheck->Position() - position;
-  const auto hit = engine::Physics::Raycast(origin, direction, kRayLength, gun.AllShotableLayers());
+  const auto hit = engine::Physics::Raycast(origin, direction, kRayLength, static_cast<uint32_t>(gun.allShotableLayers));
   if (!hit || isHit) return;
   const engine::Collider* collider = hit->collider.Get();
   if (!collider) return;
@@ -39,15 +46,18 @@ void Harpoon::CheckHarpoonHit() {
   if (object.CompareTag("ShootAble")) {
     isHit = true;
     if (IShootable* catchable = object.GetComponent<IShootable>()) {
+      TraceHit(object, catchable->CatchKind());
       catchable->HarpoonHit();
       AudioManager::MediumImpact();  // under the haptics toggle
       return;
     }
     // A catchable collider with nothing to catch on it is a wall to the harpoon: the rope turns
     // round at once rather than running out its full length.
+    TraceHit(object, "obstacle");
     gun.PullBack();
   } else if (object.CompareTag("NonShootAble")) {
     isHit = true;
+    TraceHit(object, "obstacle");
     gun.PullBack();
   }
 }

@@ -53,8 +53,9 @@ TEST_F(GrappleEffectTest, ConstructedWithItsDefaults) {
 TEST_F(GrappleEffectTest, OutwardStraightRopeWithSag) {
   Straight(0.5f);
   rope->Segments = 10;
-  rope->DoGrapple(Vec3(0, 0, 50));
+  Fire();
   EXPECT_TRUE(line->Enabled());
+  ExpectVec(rope->GrapplePoint(), Vec3(0, 0, 50));
   ASSERT_EQ(line->PositionCount(), 10);
   ExpectVec(Tip(), Vec3(0, 0, 0));  // seeded at the muzzle
   h.Step();  // k = 0: every point sags at the anchor
@@ -72,7 +73,7 @@ TEST_F(GrappleEffectTest, OutwardWavesFollowTheCurve) {
   rope->MagnitudeOverTime = Curve(AnimationCurve::Constant(1.0f));
   rope->MagnitudeOverDistance = Curve(AnimationCurve::Constant(1.0f));
   rope->Segments = 10;
-  rope->DoGrapple(Vec3(0, 0, 50));
+  Fire();
   h.Step(2);
   // Second frame: spiral 0.4, reach 5; s = 0.5 i, w = 0.25 i - 0.4; up wave w, sideways w + 0.25.
   for (int i = 0; i < 10; ++i) {
@@ -88,7 +89,7 @@ TEST_F(GrappleEffectTest, OutwardNoiseOnBothAxes) {
   rope->Segments = 4;
   h.Step();
   const float seed = static_cast<float>(engine::Time::Now() * 10.0);
-  rope->DoGrapple(Vec3(0, 0, 50));
+  Fire();
   h.Step();
   // k = 0, so every base is the anchor; Curve has no keys, only the noise is left.
   const float clock = 0.05f;
@@ -104,13 +105,14 @@ TEST_F(GrappleEffectTest, OutwardNoiseOnBothAxes) {
 
 TEST_F(GrappleEffectTest, FullLengthAfterASixthOfASecondAndTurnsRoundAtTheTarget) {
   Straight();
-  rope->DoGrapple(Vec3(0, 0, 50));
+  Fire();
   h.Step(10);
-  EXPECT_EQ(gun->pullBacks, 0);
+  EXPECT_TRUE(rope->IsOutward());
+  EXPECT_NEAR(rope->ScaledTimeOffset(), 0.5f, 1e-4f) << "full reach from the next frame, at 10/60 s";
   EXPECT_NEAR(Tip().z, 49.5f * 0.9f, 1e-3f) << "reach 0.9 of 50 after ten frames";
   h.Step();  // k = 1 at a sixth of a second: the tip's base lies 99/100 of the way, 0.5 short
   EXPECT_NEAR(Tip().z, 49.5f, 1e-3f);
-  EXPECT_EQ(gun->pullBacks, 1);
+  EXPECT_FALSE(diver->IsHarpoonOutward()) << "the diver turned the rope round";
   EXPECT_TRUE(rope->IsReturning());
 }
 
@@ -132,14 +134,15 @@ TEST_P(RopeFallingShort, TurnsRoundWhenItsReachIsFull) {
   rope->MagnitudeOverTime = Curve(AnimationCurve::Constant(1.0f));
   rope->MagnitudeOverDistance = Curve(AnimationCurve::Constant(1.0f));
   rope->Strength = 0.0f;
-  rope->DoGrapple(Vec3(0, 0, 50));
+  Fire();
   h.Step(10);
-  EXPECT_EQ(gun->pullBacks, 0) << c.why;
+  EXPECT_TRUE(rope->IsOutward()) << c.why;
   h.Step();
   EXPECT_GT(glm::distance(Tip(), Vec3(0, 0, 50)), GrappleEffect::kArrivalDistance) << c.why;
-  EXPECT_EQ(gun->pullBacks, 1) << c.why;
+  EXPECT_TRUE(rope->IsReturning()) << c.why;
   h.Step(600);
-  EXPECT_EQ(gun->handOvers, 1) << c.why << ": the shot ends";
+  EXPECT_EQ(RopesBack(), 1u) << c.why << ": the shot ends";
+  EXPECT_FALSE(diver->IsHarpoonOnAir()) << c.why << ": the gun is armed again";
   EXPECT_FALSE(line->Enabled());
 }
 
@@ -157,9 +160,9 @@ TEST_F(GrappleEffectTest, TheGameCurvesArriveAtTheTarget) {
   rope->MagnitudeOverDistance = assets.Load<AnimationCurve>("curves/rope_magnitude_over_distance.curve.json");
   rope->GravityOverDistance = assets.Load<AnimationCurve>("curves/rope_gravity_over_distance.curve.json");
   rope->GravityOverTime = assets.Load<AnimationCurve>("curves/rope_gravity_over_time.curve.json");
+  size_t back = 0;
   for (const Vec3 target : {Vec3(0, 0, 50), Vec3(30, -10, 38), Vec3(0, 0, 12)}) {
-    gun->pullBacks = gun->handOvers = 0;
-    rope->DoGrapple(target);
+    Fire(target);
     float widest = 0.0f;
     for (int frame = 0; frame < 10; ++frame) {
       h.Step();
@@ -170,22 +173,22 @@ TEST_F(GrappleEffectTest, TheGameCurvesArriveAtTheTarget) {
       }
     }
     EXPECT_GT(widest, 0.2f) << "the rope waves on its way out";
-    EXPECT_EQ(gun->pullBacks, 0);
+    EXPECT_TRUE(rope->IsOutward());
     h.Step();
     EXPECT_LE(glm::distance(Tip(), target), GrappleEffect::kArrivalDistance);
-    EXPECT_EQ(gun->pullBacks, 1);
-    for (int frame = 0; frame < 120 && gun->handOvers == 0; ++frame) h.Step();
-    EXPECT_EQ(gun->handOvers, 1);
+    EXPECT_TRUE(rope->IsReturning());
+    for (int frame = 0; frame < 120 && RopesBack() == back; ++frame) h.Step();
+    EXPECT_EQ(RopesBack(), ++back);
   }
 }
 
 TEST_F(GrappleEffectTest, ReturnMovesTheExistingPoints) {
   Straight();
   rope->Segments = 4;
-  rope->DoGrapple(Vec3(0, 0, 50));
+  Fire();
   const std::vector<Vec3> shape{Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 0, 2), Vec3(0, 0, 3)};
   line->SetPositions(shape);
-  rope->DoPullBack();
+  diver->PullBack();
   h.Step();  // k = 0: every point but the first creeps 0.1 inward; the first is at the anchor
   ExpectVec(line->GetPosition(0), Vec3(0));
   ExpectVec(line->GetPosition(1), Vec3(0, 0, 0.9f), 1e-5f);
@@ -195,7 +198,7 @@ TEST_F(GrappleEffectTest, ReturnMovesTheExistingPoints) {
   ExpectVec(line->GetPosition(1), Vec3(0, 0, 0.9f - 0.0725f - 0.1f), 1e-5f);
   ExpectVec(line->GetPosition(2), Vec3(0, 0, 1.9f - 0.145f - 0.1f), 1e-5f);
   ExpectVec(line->GetPosition(3), Vec3(0, 0, 2.9f - 0.2175f - 0.1f), 1e-5f);
-  EXPECT_EQ(gun->handOvers, 0);
+  EXPECT_EQ(RopesBack(), 0u);
 }
 
 TEST_F(GrappleEffectTest, ReturnSagsByTheMirroredDistanceCurve) {
@@ -203,9 +206,9 @@ TEST_F(GrappleEffectTest, ReturnSagsByTheMirroredDistanceCurve) {
   rope->GravityOverDistance = Curve(AnimationCurve::Linear(0, 0, 1, 1));  // 1 - u near the tip
   rope->GravityOverTime = Curve(AnimationCurve::Constant(2.0f));
   rope->Segments = 2;
-  rope->DoGrapple(Vec3(0, 0, 50));
+  Fire();
   line->SetPositions(std::vector<Vec3>{Vec3(0, 0, 5), Vec3(0, 0, 10)});
-  rope->DoPullBack();
+  diver->PullBack();
   h.Step();
   // u = 0: sag 1 x 2 x 0.5 = 1, no creep; u = 0.5: sag 0.5, creep 0.1.
   ExpectVec(line->GetPosition(0), Vec3(0, 1.0f, 5.0f), 1e-5f);
@@ -214,33 +217,34 @@ TEST_F(GrappleEffectTest, ReturnSagsByTheMirroredDistanceCurve) {
 
 TEST_F(GrappleEffectTest, AShotThatHitsNothingComesBackAndHandsOver) {
   Straight();
-  harpoon->isHit = true;
-  rope->DoGrapple(Vec3(0, 0, 50));
+  Fire();
+  harpoon->isHit = true;  // as after a hit; the rope's end clears it
   int frames = 0;
-  while (gun->handOvers == 0 && frames < 600) {
+  while (RopesBack() == 0 && frames < 600) {
     h.Step();
     ++frames;
   }
-  EXPECT_EQ(gun->pullBacks, 1);
-  EXPECT_EQ(gun->handOvers, 1);
+  EXPECT_EQ(RopesBack(), 1u);
   EXPECT_LT(frames, 60) << "the return is quick once the reach grows";
   EXPECT_FALSE(line->Enabled());
   EXPECT_TRUE(rope->UpdatePhase.Empty());
   EXPECT_FALSE(harpoon->isHit);
+  EXPECT_FALSE(diver->IsHarpoonOnAir());
   ExpectVec(Tip(), Vec3(0));
   h.Step(5);
-  EXPECT_EQ(gun->handOvers, 1) << "idle afterwards";
+  EXPECT_EQ(RopesBack(), 1u) << "idle afterwards";
 }
 
 TEST_F(GrappleEffectTest, AFailingHandOverLeavesTheHarpoonFreeToCatch) {
   Straight();
-  gun->failHandOver = true;
+  h.Make("NotACatch", fishCatcher);  // the hand-over will find no catchable on it
+  Fire();
   harpoon->isHit = true;
-  rope->DoGrapple(Vec3(0, 0, 10));
-  rope->DoPullBack();
+  diver->PullBack();
   h.Step();  // the tip is at the anchor: the shot ends, and the hand-over fails (the frame logs it)
-  EXPECT_EQ(gun->handOvers, 1);
+  EXPECT_EQ(RopesBack(), 1u);
   EXPECT_FALSE(harpoon->isHit) << "cleared before the hand-over";
+  EXPECT_FALSE(diver->IsHarpoonOnAir()) << "the gun is armed again";
   EXPECT_FALSE(line->Enabled());
   EXPECT_TRUE(rope->UpdatePhase.Empty());
 }
@@ -248,17 +252,17 @@ TEST_F(GrappleEffectTest, AFailingHandOverLeavesTheHarpoonFreeToCatch) {
 TEST_F(GrappleEffectTest, ATipHeldOffByTheSagStillEndsTheReturn) {
   Straight(0.5f);  // with two points the tip would hover about 0.8 from the anchor for good
   rope->Segments = 2;
-  rope->DoGrapple(Vec3(0, 0, 50));
+  Fire();
   line->SetPositions(std::vector<Vec3>{Vec3(0), Vec3(0, 0, 20)});
-  rope->DoPullBack();
+  diver->PullBack();
   h.Step(300);
-  EXPECT_EQ(gun->handOvers, 1);
+  EXPECT_EQ(RopesBack(), 1u);
   EXPECT_FALSE(line->Enabled());
 }
 
 TEST_F(GrappleEffectTest, ADisabledLineFreezesTheRope) {
   Straight();
-  rope->DoGrapple(Vec3(0, 0, 50));
+  Fire();
   h.Step(3);
   const Vec3 tip = Tip();
   line->SetEnabled(false);

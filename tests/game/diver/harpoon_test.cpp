@@ -17,18 +17,16 @@ using shot_testing::kObstacleLayer;
 
 namespace {
 
-class CountingCatch final : public engine::Component, public IShootable {
- public:
-  int hits = 0;
-  int collects = 0;
-  void HarpoonHit() override { ++hits; }
-  void Collect() override { ++collects; }
-};
+using shot_testing::CountingCatch;
 
+// The harpoon out on a shot, held still at (0, 0, 10): the rope and the diver's entries are stopped
+// so that only the tests move things.
 class HarpoonTest : public shot_testing::ShotTest {
  protected:
   HarpoonTest() {
-    harpoon->GetTransform().SetParent(nullptr);
+    Fire();
+    rope->UpdatePhase.Clear();
+    diver->UpdatePhase.Clear();
     harpoon->GetTransform().SetPosition(Vec3(0, 0, 10));
     engine::Haptics::Get().ClearRecord();
   }
@@ -60,7 +58,7 @@ TEST_P(HarpoonReach, CatchesWhatTheRaySpans) {
   harpoon->CheckHarpoonHit();
   EXPECT_EQ(fish.hits, GetParam().caught ? 1 : 0) << "fish " << GetParam().along << " along";
   EXPECT_EQ(harpoon->isHit, GetParam().caught);
-  EXPECT_EQ(gun->pullBacks, 0) << "a catch pulls back by itself, later";
+  EXPECT_TRUE(diver->IsHarpoonOutward()) << "a catch pulls back by itself, later";
 }
 
 INSTANTIATE_TEST_SUITE_P(AlongTheHarpoon, HarpoonReach,
@@ -68,6 +66,16 @@ INSTANTIATE_TEST_SUITE_P(AlongTheHarpoon, HarpoonReach,
                                            Reach{-0.95f, false},  // beyond the ray's start
                                            Reach{0.0f, true}, Reach{0.35f, true},
                                            Reach{0.45f, false}));  // beyond its end
+
+TEST_F(HarpoonTest, ACatchIsTracedWithItsKind) {
+  CountingCatch& gem = Fish("Gem", 0.1f);
+  gem.kind = "gem";
+  harpoon->CheckHarpoonHit();
+  const auto hits = game::Trace::Events("hit");
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0]["object"], "Gem");
+  EXPECT_EQ(hits[0]["kind"], "gem");
+}
 
 TEST_F(HarpoonTest, OnlyTheNearerOfTwoAlongTheRayIsCaught) {
   CountingCatch& behind = Fish("Behind", -0.5f);
@@ -84,10 +92,15 @@ TEST_F(HarpoonTest, AnObstacleInFrontOfAFishTurnsTheRopeBack) {
   harpoon->CheckHarpoonHit();
   EXPECT_EQ(fish.hits, 0);
   EXPECT_TRUE(harpoon->isHit);
-  EXPECT_EQ(gun->pullBacks, 1);
+  EXPECT_FALSE(diver->IsHarpoonOutward());
+  EXPECT_TRUE(rope->IsReturning()) << "the rope turned back";
   EXPECT_EQ(Pulses(), 0u) << "an obstacle never pulses";
   harpoon->CheckHarpoonHit();
-  EXPECT_EQ(gun->pullBacks, 1) << "once per shot";
+  EXPECT_EQ(fish.hits, 0);
+  const auto hits = game::Trace::Events("hit");
+  ASSERT_EQ(hits.size(), 1u) << "once per shot";
+  EXPECT_EQ(hits[0]["object"], "Rock");
+  EXPECT_EQ(hits[0]["kind"], "obstacle");
 }
 
 TEST_F(HarpoonTest, ACatchPulsesOnceUnderTheHapticsSetting) {
@@ -112,8 +125,11 @@ TEST_F(HarpoonTest, ACatchableColliderWithNothingToCatchIsAnObstacle) {
   Ball("Decoy", 0.1f, "ShootAble", kCatchLayer, false);
   EXPECT_NO_THROW(harpoon->CheckHarpoonHit());
   EXPECT_TRUE(harpoon->isHit);
-  EXPECT_EQ(gun->pullBacks, 1) << "the rope turns round at once";
+  EXPECT_TRUE(rope->IsReturning()) << "the rope turns round at once";
   EXPECT_EQ(Pulses(), 0u);
+  const auto hits = game::Trace::Events("hit");
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0]["kind"], "obstacle");
 }
 
 TEST_F(HarpoonTest, OtherTagsLayersAndASetFlagAreIgnored) {
@@ -122,7 +138,7 @@ TEST_F(HarpoonTest, OtherTagsLayersAndASetFlagAreIgnored) {
   harpoon->CheckHarpoonHit();
   EXPECT_FALSE(harpoon->isHit);
   EXPECT_EQ(hidden.hits, 0) << "a layer outside the gun's mask is not seen";
-  EXPECT_EQ(gun->pullBacks, 0);
+  EXPECT_TRUE(diver->IsHarpoonOutward());
   harpoon->isHit = true;
   CountingCatch& fish = Fish("Fish", 0.2f);
   harpoon->CheckHarpoonHit();

@@ -1,6 +1,8 @@
 #pragma once
-// A shot without the diver: a game manager, a small gun standing in for the diver (it turns the rope
-// round and counts the hand-overs), the rope with its line, and the harpoon with its hit-check point.
+// A shot on a diver built in code: the game manager, the screens' settings toggles (haptics on), the
+// diver, and its gun standing apart at the origin facing +z (the diver's reset moves the diver, not
+// the gun), with the muzzle, the rope and its line, and the harpoon with its hit-check point and
+// catch holder. The trace is captured: the shot's events are how the tests see the rope come back.
 
 #include <gtest/gtest.h>
 
@@ -10,13 +12,16 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/physics.h"
 #include "engine/render/line_renderer.h"
-#include "game/diver/grapple_effect.h"
-#include "game/diver/harpoon.h"
-#include "game/diver/harpoon_gun.h"
-#include "game/flow/game_manager.h"
-#include "game/ui/ui_manager.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "game/diver/grapple_effect.h"
+#include "game/diver/harpoon.h"
+#include "game/diver/player_movement.h"
+#include "game/flow/game_manager.h"
+#include "game/sea/shootable.h"
+#include "game/services/trace.h"
+#include "game/ui/ui_manager.h"
+#include "tests/support/game_rig.h"
 #include "tests/support/harness.h"
 
 namespace shot_testing {
@@ -24,70 +29,72 @@ namespace shot_testing {
 inline constexpr int kCatchLayer = 8;
 inline constexpr int kObstacleLayer = 9;
 
-class TestGun final : public engine::Component, public HarpoonGun {
+// A catchable that counts what is asked of it.
+class CountingCatch final : public engine::Component, public IShootable {
  public:
-  engine::Ref<engine::Transform> shootPos;
-  engine::Ref<GrappleEffect> rope;
-  engine::Ref<Harpoon> harpoon;
-  engine::Ref<engine::Transform> fishCatcher;
-  engine::Ref<engine::Transform> basket;
-  uint32_t layers = engine::Physics::LayerBit(kCatchLayer) | engine::Physics::LayerBit(kObstacleLayer);
-  int pullBacks = 0;
-  int handOvers = 0;
-  bool failHandOver = false;  // the hand-over throws, as a broken catch would
-
-  void PullBack() override {
-    ++pullBacks;
-    if (GrappleEffect* r = rope.Get()) r->DoPullBack();
-  }
-  void RemoveHarpoonFromLine() override {
-    ++handOvers;
-    if (failHandOver) throw std::runtime_error("the catch holder's first child is not a catchable");
-  }
-  engine::Transform* ShootPos() const override { return shootPos.Get(); }
-  Harpoon* HarpoonScript() const override { return harpoon.Get(); }
-  uint32_t AllShotableLayers() const override { return layers; }
-  engine::Transform* FishCatcher() const override { return fishCatcher.Get(); }
-  engine::Transform* BasketTransform() const override { return basket.Get(); }
+  int hits = 0;
+  int collects = 0;
+  const char* kind = "fish";
+  void HarpoonHit() override { ++hits; }
+  void Collect() override { ++collects; }
+  const char* CatchKind() const override { return kind; }
 };
 
 class ShotTest : public ::testing::Test {
  protected:
   ShotTest() {
-    gm = &h.Make("GameManager").AddComponent<GameManager>();
-    // The screen manager, for its settings toggles (haptics on, as at a first start).
+    gm = &testing_support::MakeGameManager();
     ui = &h.Make("UIManager").AddComponent<UIManager>();
     ui->muteToggle = &h.Make("MuteToggle").AddComponent<engine::Toggle>();
     ui->hapticToggle = &h.Make("HapticToggle").AddComponent<engine::Toggle>();
     ui->hapticToggle->SetIsOn(true);
     ui->moneyText = &h.Make("MoneyText").AddComponent<engine::Text>();
-    engine::SceneObject& diver = h.Make("Diver");
-    gun = &diver.AddComponent<TestGun>();
-    gm->SetPlayer(&diver);
-    engine::SceneObject& muzzle = h.Make("ShootPos", &diver);
-    gun->shootPos = &muzzle.GetTransform();
-    engine::SceneObject& ropeObject = h.Make("Rope", &muzzle);
+
+    engine::SceneObject& gunObject = h.Make("Gun");
+    engine::SceneObject& muzzle = h.Make("ShootPos", &gunObject);
+    engine::SceneObject& ropeObject = h.Make("Rope", &gunObject);
     line = &ropeObject.AddComponent<engine::LineRenderer>();
     line->SetEnabled(false);
     rope = &ropeObject.AddComponent<GrappleEffect>();
-    gun->rope = rope;
-    engine::SceneObject& harpoonObject = h.Make("Harpoon", &muzzle);
+    engine::SceneObject& harpoonObject = h.Make("Harpoon", &gunObject);
     h.Make("HitCheck", &harpoonObject, engine::Vec3(0, 0, 0.3f));
     harpoon = &harpoonObject.AddComponent<Harpoon>();
-    gun->harpoon = harpoon;
-    gun->fishCatcher = &h.Make("FishCatcher", &harpoonObject).GetTransform();
-    gun->basket = &h.Make("Basket", &diver, engine::Vec3(0, 1, -0.5f)).GetTransform();
+    fishCatcher = &h.Make("FishCatcher", &harpoonObject, engine::Vec3(0, 0, 0.1f));
+
+    engine::SceneObject& diverObject = h.Make("Diver");
+    diver = &diverObject.AddComponent<PlayerMovement>();
+    diver->grappleEffect = rope;
+    diver->shootPos = &muzzle.GetTransform();
+    diver->gunTransform = &gunObject.GetTransform();
+    diver->harpoonTransform = &harpoonObject.GetTransform();
+    diver->fishCatcher = &fishCatcher->GetTransform();
+    diver->allShotableLayers =
+        static_cast<int>(engine::Physics::LayerBit(kCatchLayer) | engine::Physics::LayerBit(kObstacleLayer));
+    diver->harpoonScript = harpoon;
+    gm->SetPlayer(&diverObject);
+    gm->SetPlayerScript(diver);
+    h.Step();  // first-frame hooks: the diver's reset, the harpoon's level-change handler
   }
 
   engine::Vec3 Tip() const { return line->GetPosition(line->PositionCount() - 1); }
+  // Shots that came back so far.
+  size_t RopesBack() const { return game::Trace::Events("rope_back").size(); }
+  // Fires as the diver does, then, for a target other than 50 ahead, sends the rope there instead.
+  void Fire(const engine::Vec3* target = nullptr) {
+    diver->ShootHook();
+    if (target) rope->DoGrapple(*target);
+  }
+  void Fire(const engine::Vec3& target) { Fire(&target); }
 
   testing_support::Harness h;
+  game::ScopedTraceCapture trace;
   GameManager* gm = nullptr;
   UIManager* ui = nullptr;
-  TestGun* gun = nullptr;
+  PlayerMovement* diver = nullptr;
   engine::LineRenderer* line = nullptr;
   GrappleEffect* rope = nullptr;
   Harpoon* harpoon = nullptr;
+  engine::SceneObject* fishCatcher = nullptr;
 };
 
 }  // namespace shot_testing
