@@ -8,8 +8,9 @@
 #include "engine/data/registry.h"
 #include "game/diver/harpoon.h"
 #include "game/diver/player_movement.h"
+#include "game/flow/execution_order.h"
 
-KELTRONA_REGISTER_COMPONENT(GrappleEffect, 0) {
+KELTRONA_REGISTER_COMPONENT(GrappleEffect, ExecutionOrder::kRope) {
   type.Field("Speed", &GrappleEffect::Speed).AtLeast(0);
   type.Field("SpiralSpeed", &GrappleEffect::SpiralSpeed);
   type.Field("DistanceSpeed", &GrappleEffect::DistanceSpeed).Above(0);

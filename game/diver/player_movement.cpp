@@ -309,6 +309,10 @@ void PlayerMovement::SetArmRotater(float finalWeight, float weightLerpTime, engi
   }
   UpdatePhase.Remove(this, &PlayerMovement::LayerWeightLerper);
   UpdatePhase.Append(this, &PlayerMovement::LayerWeightLerper);
+  // Lowering to no pose: the override ends as the weight starts to fall.
+  if (_shootingIndex == 0) {
+    if (BoneHandler* rig = _playerBoneHandler.Get()) rig->ClearPhase();
+  }
 }
 
 void PlayerMovement::LayerWeightLerper() {
