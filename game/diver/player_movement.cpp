@@ -338,8 +338,14 @@ void PlayerMovement::AimRigAtTarget(BoneHandler& rig, const engine::Transform& t
   const engine::Transform& headBone = rig.Head();
   const engine::Transform& shoulder = rig.Shoulder();
   const Vec3 at = target.Position();
-  rig.headRotFix = engine::LookRotation(glm::normalize(at - headBone.Position()), headBone.Up());
-  rig.shoulderRotFix = engine::LookRotation(glm::normalize(at - shoulder.Position()), engine::kRight);
+  // A target on the bone itself gives no direction: that bone keeps its last fix (a NaN rotation
+  // would stay in the bone for good).
+  const Vec3 toHead = at - headBone.Position();
+  const Vec3 toShoulder = at - shoulder.Position();
+  if (glm::dot(toHead, toHead) > 1e-12f) rig.headRotFix = engine::LookRotation(glm::normalize(toHead), headBone.Up());
+  if (glm::dot(toShoulder, toShoulder) > 1e-12f) {
+    rig.shoulderRotFix = engine::LookRotation(glm::normalize(toShoulder), engine::kRight);
+  }
 }
 
 void PlayerMovement::ArmRotater() {

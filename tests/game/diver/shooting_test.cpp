@@ -379,6 +379,14 @@ TEST_F(ArmChangeTest, ATargetWithoutACurrentZoneStillTurnsTheArm) {
   EXPECT_NO_THROW(h.Step(5));
 }
 
+TEST_F(ArmChangeTest, ATargetOnTheShoulderLeavesTheBonesFinite) {
+  engine::SceneObject& target = h.Make("OnTheShoulder", nullptr, Rig().Shoulder().Position());
+  diver->SetArmRotater(0.0f, 0.0f, &target.GetTransform(), Pose(1));
+  h.Step(3);
+  const engine::Quat q = Rig().Shoulder().Rotation();
+  EXPECT_TRUE(std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z));
+}
+
 // A target standing still: the shoulder keeps 1 - 10/60 of its remaining angle a frame, the head
 // 1 - 5/60, so after a quarter second about 6.5 and 27 percent are left.
 TEST_F(ArmChangeTest, TheRigClosesInAtTenAndFiveTimesFrameTime) {
