@@ -80,6 +80,13 @@ TEST_F(ShootingChecksTest, ABrokenGunRopeHarpoonAndRigAreNamed) {
                          "data/prefabs/diver.json: /Diver BoneHandler.head: the rig needs the head bone"}));
 }
 
+TEST_F(ShootingChecksTest, APoseTheDiversArmCannotTakeIsRefused) {
+  files.Write("poses/aim_9.animdata.json", R"({"animIndex": 9, "armStartRot": [0, 0, -90]})");
+  EXPECT_EQ(Check(), (std::vector<std::string>{
+                         "data/poses/aim_9.animdata.json: animIndex: pose 9 has no arm state in the diver's controller "
+                         "(no \"ShootingIndex\" transition on layer 1 equals it)"}));
+}
+
 TEST_F(ShootingChecksTest, ADiverWithoutRopeOrRigIsRefused) {
   Component(diver, "PlayerMovement")->erase("grappleEffect");
   nlohmann::json& components = diver["components"];
