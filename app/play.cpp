@@ -4,6 +4,7 @@
 //   keltrona                          window, plays until quit
 //   keltrona --headless [--frames N]  no window: N frames of the fixed step (600 by default)
 //   keltrona --screenshot FILE --frames N   N frames of the fixed step in a window, then FILE (PNG)
+//   keltrona --camera NAME ...        the named virtual camera live from the first frame
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/camera_option.h"
 #include "app/command.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/engine.h"
@@ -38,6 +40,7 @@ struct PlayOptions {
   std::string assets;
   std::string dataDir;
   std::string trace;
+  std::string camera;
 };
 
 int ParseCount(const std::string& option, const std::string& value) {
@@ -75,6 +78,8 @@ PlayOptions Parse(const std::vector<std::string>& args) {
       if (o.dataDir.empty()) throw std::invalid_argument("--data-dir needs a folder name");
     } else if (a == "--trace") {
       o.trace = value();
+    } else if (a == "--camera") {
+      o.camera = value();
     } else {
       throw std::invalid_argument("unknown option '" + a + "' (see --help)");
     }
@@ -129,7 +134,8 @@ void PrintPlayOptions() {
       "  --scene NAME      the scene file below assets/ to open (default scenes/demo.json)\n"
       "  --assets DIR      the asset folder (default: the source tree's assets/)\n"
       "  --data-dir DIR    where progress is kept (else $KELTRONA_DATA_DIR, else the per-user folder)\n"
-      "  --trace FILE      write one JSON line per game event to FILE");
+      "  --trace FILE      write one JSON line per game event to FILE\n"
+      "  --camera NAME     make the named virtual camera live from the first frame");
 }
 
 int Play(const std::vector<std::string>& args) {
@@ -158,6 +164,7 @@ int Play(const std::vector<std::string>& args) {
   if (window) engine::AudioMixer::Get().OpenDevice();
   engine::AssetLibrary library(o.assets, "assets");
   engine::LoadScene(library, o.scene);
+  if (!o.camera.empty()) MakeCameraLive(engine.GetScene(), o.camera);
   if (!window) return RunHeadless(engine, o.frames);
   engine::Input::Get().SetWindowSize(engine::Vec2(window->Size()));
   return RunWindow(engine, *window, o);
