@@ -54,4 +54,31 @@ void BM_Tick1000Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_Tick1000Objects);
 
+class Idle : public engine::Component {
+ public:
+  void OnFrame() override { benchmark::DoNotOptimize(this); }
+};
+
+// The hook dispatch alone: 1,000 objects, three levels deep (so the destruction marks have parents to
+// follow), each with a frame hook that does nothing.
+void BM_Dispatch1000Hooks(benchmark::State& state) {
+  engine::SetLogEcho(false);
+  engine::Engine engine;
+  engine::Scene& scene = engine.GetScene();
+  for (int i = 0; i < 100; ++i) {
+    engine::SceneObject& root = scene.CreateObject("Root");
+    root.AddComponent<Idle>();
+    for (int k = 0; k < 9; ++k) {
+      engine::SceneObject& child = scene.CreateObject("Child", root);
+      child.AddComponent<Idle>();
+    }
+  }
+  engine.RunFrames(3);
+  const uint64_t before = bench_support::AllocationCount();
+  for (auto _ : state) engine.Tick(1.0f / 60.0f);
+  state.counters["allocs_per_tick"] =
+      static_cast<double>(bench_support::AllocationCount() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Dispatch1000Hooks);
+
 }  // namespace

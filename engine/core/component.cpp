@@ -15,8 +15,6 @@ void Component::SetEnabled(bool enabled) {
   GetScene().SyncHooks(*this);
 }
 
-bool Component::IsMarkedForDestruction() const { return destroyMarked_ || owner_->IsMarkedForDestruction(); }
-
 bool Component::IsActiveAndEnabled() const { return enabled_ && owner_->ActiveInHierarchy(); }
 
 RoutineHandle Component::StartRoutine(Routine routine) { return GetScene().Routines().Start(*this, std::move(routine)); }

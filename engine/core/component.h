@@ -38,7 +38,7 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const;
   // Destroy was called on it or on its object or one of that object's parents (as they are now).
-  bool IsMarkedForDestruction() const;
+  bool IsMarkedForDestruction() const { return doomed_; }
 
   // Component look-ups on the owner, its children and its parents.
   template <class T>
@@ -70,6 +70,7 @@ class Component : public Object {
   bool enableHookActive_ = false;  // OnEnable ran and OnDisable has not since
   bool firstFrameDone_ = false;
   bool destroyMarked_ = false;     // Destroy(component) was called
+  bool doomed_ = false;            // derived: marked itself or its object marked (kept here for the hot loops)
   bool destroyHookDone_ = false;   // OnDestroy has run (or was never due): no hook ever again
   bool dying_ = false;             // being freed at the end of this frame
 };

@@ -77,7 +77,7 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
   if (parent) {
     // A child of an inactive or dying object starts inactive or dying too.
     object.activeInHierarchy_ = parent->Owner().ActiveInHierarchy();
-    object.doomed_ = parent->Owner().IsMarkedForDestruction();
+    object.doomed_ = t.doomed_ = parent->Owner().IsMarkedForDestruction();
   }
   return object;
 }

@@ -28,6 +28,7 @@ void Scene::Attach(SceneObject& object, std::unique_ptr<Component> component, st
   c.owner_ = &object;
   c.executionOrder_ = ExecutionOrderOf(type);
   c.creationIndex_ = nextCreationIndex_++;
+  c.doomed_ = object.doomed_;
   object.components_.push_back(std::move(component));
   pending_.push_back(&c);
   SyncHooks(c);
@@ -35,7 +36,7 @@ void Scene::Attach(SceneObject& object, std::unique_ptr<Component> component, st
 
 bool Scene::MayStart(const Component& c) {
   const SceneObject& o = *c.owner_;
-  return o.activeInHierarchy_ && !c.destroyHookDone_ && !c.dying_ && !c.IsMarkedForDestruction() &&
+  return o.activeInHierarchy_ && !c.destroyHookDone_ && !c.dying_ && !c.doomed_ &&
          !o.scene_->HooksDeferred();
 }
 
@@ -73,6 +74,7 @@ void Scene::Propagate(SceneObject& object, bool force) {
   if (!force && active == wasActive && doomed == object.doomed_) return;
   object.activeInHierarchy_ = active;
   object.doomed_ = doomed;
+  for (auto& c : object.components_) c->doomed_ = c->destroyMarked_ || doomed;
   // Index loops: a hook may add components or children, or move children away, while we walk.
   const size_t count = object.components_.size();
   for (size_t i = 1; i < count && i < object.components_.size(); ++i) SyncHooks(*object.components_[i]);
@@ -99,7 +101,7 @@ void Scene::Destroy(Component& component) {
     throw std::invalid_argument("the transform of " + component.Owner().Path() + " cannot be destroyed on its own");
   }
   if (component.destroyMarked_) return;
-  component.destroyMarked_ = true;
+  component.destroyMarked_ = component.doomed_ = true;
   doomedComponents_.emplace_back(&component);
 }
 

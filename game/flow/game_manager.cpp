@@ -9,7 +9,11 @@
 #include "engine/core/scene.h"
 #include "engine/data/registry.h"
 #include "game/flow/execution_order.h"
+#include "game/flow/level_handler.h"
+#include "game/sea/ocean_disabler.h"
+#include "game/services/trace.h"
 #include "game/save/save_load_handler.h"
+#include "game/ui/ui_manager.h"
 
 using Keltrona::SaveLoad::SaveFileError;
 using Keltrona::SaveLoad::SaveLoadHandler;
@@ -36,9 +40,11 @@ KELTRONA_REGISTER_COMPONENT(GameManager, ExecutionOrder::kManagers) {
 
 void GameManager::OnCreate() {
   Singleton::OnCreate();
+  levelHandler = GetComponent<LevelHandler>();
   _mainCam = GetScene().FindWithTag("MainCamera");
   camOffsetValue = engine::Vec3(0.0f);
   TakeFollowComponents();
+  oceanDisabler = _mainCam ? _mainCam->GetComponent<OceanDisabler>() : nullptr;
   saveData = std::make_shared<SaveData>();
   Load();
   SetLevelCounter(saveData->levelCount);
@@ -71,13 +77,22 @@ void GameManager::Load() {
 
 void GameManager::Save() {
   // Each field comes from the component that owns it; the record keeps what it holds for owners
-  // that are not in the game yet (money, meter and toggles of the screen manager, the level
-  // handler's last level index, the hat shop's hats).
+  // that are not in the game yet (the level handler's last level index, the hat shop's hats).
   saveData->levelCount = LevelCounter();
+  if (const UIManager* ui = UIManager::instance.Get()) {
+    saveData->money = ui->CurrentMoney();
+    saveData->unlockProgress = ui->UnlockProgressValue();
+    if (const engine::Toggle* mute = ui->muteToggle.Get()) saveData->mute = mute->IsOn();
+    if (const engine::Toggle* haptic = ui->hapticToggle.Get()) saveData->haptic = haptic->IsOn();
+  }
+  if (LevelHandler* handler = levelHandler.Get()) saveData->lastLevelIndex = handler->lastLevelIndex;
   try {
     SaveLoadHandler::SaveGameData(*saveData);
   } catch (const SaveFileError& e) {
     engine::Log(std::string("could not save the progress (") + e.what() +
                 "); it stays in memory and the next save tries again");
+    if (game::Trace::On()) game::Trace::Event("save", {{"ok", false}});
+    return;
   }
+  if (game::Trace::On()) game::Trace::Event("save", {{"ok", true}});
 }
