@@ -131,8 +131,8 @@ void BM_BrainSteadyFollowAndAim(benchmark::State& state) {
 BENCHMARK(BM_BrainSteadyFollowAndAim);
 
 // A new live camera every 120 frames (2 s), in turn through the four: the blends (0.8 to 1.2 s) take
-// about half the frames, and every 120th
-// switches cameras on and off (their enable and disable hooks included).
+// about half the frames, and every 120th frame switches cameras on and off (their enable and disable
+// hooks included).
 void BM_BrainBlendingThroughTheFour(benchmark::State& state) {
   engine::SetLogEcho(false);
   Rig rig;
