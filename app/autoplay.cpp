@@ -1,7 +1,7 @@
-// The autoplay bot and the level options. The bot does what a player does: in the menu it presses
-// start, and on a level's end screen it presses the button that goes on (try again after a failed
-// level). Until the screens are in the game there is no button to press: the bot then does what the
-// button would, raising the same level event.
+// The autoplay bot and the level options. The bot does what a player does: in the menu it taps
+// start through the pointer path, and on a level's end screen it goes on (try again after a failed
+// level). Until the end screens are in the game there is no button to press there: the bot then does
+// what the button would, raising the same level event.
 
 #include "app/autoplay.h"
 
@@ -13,10 +13,13 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/data/instantiate.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/widget_press.h"
 #include "game/diver/player_movement.h"
 #include "game/flow/execution_order.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_handler.h"
+#include "game/ui/ui_manager.h"
 
 namespace app {
 namespace {
@@ -51,9 +54,17 @@ class AutoplayBot final : public engine::Component {
     if (!options.autoplay || LevelRunDone()) return;
     const double waited = engine::Time::UnscaledNow() - _since;
     if (_phase == Phase::Menu && waited >= kMenuPause) {
-      _phase = Phase::Running;
-      GameManager& gm = *GameManager::instance;
-      if (!gm.OnLevelStart.Empty()) gm.OnLevelStart.Raise();
+      // The start button through the pointer, as a finger would; a scene without the menu (a level
+      // test scene) has no button, and the bot does what it would.
+      if (engine::SceneObject* button = StartButton()) {
+        if (engine::Selectable* widget = button->GetComponent<engine::Selectable>(); widget && engine::QueueTap(*widget)) {
+          _phase = Phase::Running;
+        }
+      } else {
+        _phase = Phase::Running;
+        GameManager& gm = *GameManager::instance;
+        if (!gm.OnLevelStart.Empty()) gm.OnLevelStart.Raise();
+      }
     } else if (_phase == Phase::EndScreen && waited >= kEndPause) {
       GoOn();
     }
@@ -67,6 +78,11 @@ class AutoplayBot final : public engine::Component {
     _failed = failed;
     _phase = Phase::EndScreen;
     _since = engine::Time::UnscaledNow();
+  }
+
+  static engine::SceneObject* StartButton() {
+    const UIManager* ui = UIManager::instance.Get();
+    return ui ? ui->startButton.Get() : nullptr;
   }
 
   // The end screen's way on: try again after a fail, no-thanks after a win. Each resets the diver's
