@@ -54,7 +54,7 @@ class AutoplayBot final : public engine::Component {
       ++g_left;
       _phase = Phase::Menu;
       _since = engine::Time::UnscaledNow();
-      _adTries = 0;
+      ForgetAd();
       _shopStep = 0;
       PlaceTesterLevel();
     });
@@ -68,10 +68,9 @@ class AutoplayBot final : public engine::Component {
     // A test ad on screen: watch it to the end, then close it.
     if (engine::SceneObject* card = GetScene().Find("TestAd")) {
       auto* view = card->GetComponent<engine::TestAdCardView>();
-      if (view && view->Finished() && Press("TestAdClose")) {
-        _adTries = 0;
-        Wait();
-      }
+      // Only a rewarded ad answers the bot's press; an interstitial comes by itself.
+      if (view && view->format == engine::AdFormat::Rewarded) _sawAd = true;
+      if (view && view->Finished() && Press("TestAdClose")) Wait();
       return;
     }
     if (_phase == Phase::Menu && waited >= kMenuPause) {
@@ -97,10 +96,15 @@ class AutoplayBot final : public engine::Component {
   void Ended() {
     ++g_ends;
     _phase = Phase::EndScreen;
-    _adTries = 0;
+    ForgetAd();
     Wait();
   }
   void Wait() { _since = engine::Time::UnscaledNow(); }
+  void ForgetAd() {
+    _adTries = 0;
+    _sawAd = false;
+    _adFor.clear();
+  }
 
   // A tap on the named button when it is on screen and pressable.
   bool Press(const char* name) {
@@ -113,9 +117,13 @@ class AutoplayBot final : public engine::Component {
   }
 
   // An ad button: pressed until its ad shows, or kAdTries presses that show nothing; false once the
-  // bot gives up on it.
+  // ad was watched or the bot gives up on it.
   bool TryAd(const char* button) {
-    if (_adTries >= kAdTries) return false;
+    if (_adFor != button) {
+      ForgetAd();
+      _adFor = button;
+    }
+    if (_sawAd || _adTries >= kAdTries) return false;
     if (engine::Time::UnscaledNow() - _since < (_adTries == 0 ? 0.0 : kAdWait)) return true;
     if (Press(button)) {
       ++_adTries;
@@ -168,7 +176,7 @@ class AutoplayBot final : public engine::Component {
       case 1:  // the money ad, once a level
         if (waited < kEndPause) return true;
         if (TryAd("MoneyAdButton")) return true;
-        _adTries = 0;
+        ForgetAd();
         _shopStep = 2;
         return true;
       case 2:  // a hat, while the money lasts
@@ -221,6 +229,8 @@ class AutoplayBot final : public engine::Component {
   Phase _phase = Phase::Menu;
   double _since = 0.0;
   int _adTries = 0;
+  bool _sawAd = false;  // a rewarded ad came up since the bot began pressing _adFor
+  std::string _adFor;   // the ad button being pressed
   int _shopStep = 0;
 };
 
