@@ -20,6 +20,10 @@
 #include "game/services/audio_manager.h"
 #include "tests/game/diver/diver_fixture.h"
 
+namespace engine {
+class Text;
+}
+
 namespace sea_testing {
 
 // In a file of their own: the physics and render headers cannot share one translation unit.
@@ -27,6 +31,8 @@ void AddSphereCollider(engine::SceneObject& object, float radius);
 void AddMesh(engine::SceneObject& object);
 // The item's renderer as the basket finds it is enabled (false when it has none).
 bool RendererShown(const engine::SceneObject& item);
+// The label of a floating money text.
+std::string MoneyTextOf(const engine::SceneObject& text);
 
 class SeaFixture : public level_testing::DiverFixture {
  public:
@@ -128,7 +134,15 @@ class SeaFixture : public level_testing::DiverFixture {
     h.Step(120);
   }
 
+  // The screens of a payout (sea_fixture_screens.cpp): the screen manager with its toggles and the
+  // collected-money label, and a pool of this many floating money texts on the particle manager.
+  void MakeScreens(int moneyTexts);
+  void SetHaptics(bool on);
+  std::string CollectedMoneyLabel() const;
+
   CollecterBasket* basket = nullptr;
+  engine::Text* collectedMoneyLabel = nullptr;
+  std::vector<engine::SceneObject*> moneyTextPool;
 };
 
 }  // namespace sea_testing
