@@ -18,6 +18,7 @@
 #include "game/diver/anim_data.h"
 #include "game/utility/lerp_handler.h"
 
+class CollecterBasket;
 class MoveModifier;
 namespace engine {
 class LineRenderer;
@@ -99,6 +100,15 @@ class PlayerMovement final : public engine::Component {
   engine::Animator* PlayerAnimator() const { return _playerAnimator.Get(); }
   const std::vector<engine::Ref<engine::ParticleSystem>>& WeaponPuffEffect() const { return _weaponPuffEffect; }
 
+  // --- What the catches need of the diver (the sea-life work) ---
+  // The basket on the diver's back, found at the reset among the diver's active descendants.
+  CollecterBasket* Basket() const;
+  void SetBasket(CollecterBasket* basket);
+  // Turns the rope round; a catch asks for it one physics step after its hit. The rope itself is
+  // the shooting work's: see player_pull_back.cpp.
+  void PullBack();
+  // --- end of the catches' part ---
+
  private:
   void EndPhase(const char* trigger);
   void ArmRotater();
@@ -127,4 +137,5 @@ class PlayerMovement final : public engine::Component {
   // Built at the first reset from the muzzle's children; a child without an emitter is left out.
   std::vector<engine::Ref<engine::ParticleSystem>> _weaponPuffEffect;
   bool _weaponPuffEffectMade = false;
+  engine::Ref<CollecterBasket> _basket;  // the catches' part
 };

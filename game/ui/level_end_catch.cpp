@@ -1,14 +1,23 @@
 #include "game/ui/level_end_catch.h"
 
-#include "game/ui/level_need_tracker.h"
-#include "game/ui/ui_manager.h"
+#include "game/diver/player_movement.h"
+#include "game/flow/game_manager.h"
+#include "game/sea/collecter_basket.h"
 
-// Until the diver carries the basket, the catch is what the level's goals counted: every fish and
-// gem the harpoon brought in.
+namespace {
+CollecterBasket* DiverBasket() {
+  const GameManager* game = GameManager::instance.Get();
+  const PlayerMovement* diver = game ? game->PlayerScript().Get() : nullptr;
+  return diver ? diver->Basket() : nullptr;
+}
+}  // namespace
+
+// Every entry of the basket's list, items still on their way to it included.
 int CaughtItemCount() {
-  const UIManager* ui = UIManager::instance.Get();
-  const LevelNeedTracker* needs = ui ? ui->levelNeeds.Get() : nullptr;
-  return needs ? needs->CollectedFish() + needs->CollectedGem() : 0;
+  const CollecterBasket* basket = DiverBasket();
+  return basket ? static_cast<int>(basket->CollectedItems().size()) : 0;
 }
 
-void ReleaseCaughtItems() {}
+void ReleaseCaughtItems() {
+  if (CollecterBasket* basket = DiverBasket()) basket->ReleaseItemsFromBasket();
+}

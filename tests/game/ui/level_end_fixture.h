@@ -9,9 +9,14 @@
 #include <string>
 
 #include "engine/core/time.h"
+#include "engine/data/asset_library.h"
+#include "engine/data/instantiate.h"
 #include "engine/platform/ad_sdk.h"
 #include "engine/platform/scripted_ads.h"
 #include "game/services/ad_manager.h"
+#include "game/diver/player_movement.h"
+#include "game/sea/collecter_basket.h"
+#include "game/sea/shootable_base.h"
 #include "game/services/trace.h"
 #include "game/ui/level_end_catch.h"
 #include "game/ui/level_need_tracker.h"
@@ -38,11 +43,17 @@ class LevelEndScene : public game_scene_test::GameScene {
   Shop& Hats() { return *Ui().shop; }
   bool Active(const engine::Ref<engine::SceneObject>& o) { return o && o->ActiveInHierarchy(); }
 
-  // Starts the level from the menu with `items` to catch, catches them, and reaches the end zone.
+  // Starts the level from the menu with `items` gems to catch, puts them in the diver's basket as
+  // the harpoon's hits would, and reaches the end zone.
   void Win(int items) {
     ASSERT_TRUE(Press("StartButton"));
-    Ui().levelNeeds->SetLevelNeeds(items, 0);
-    for (int i = 0; i < items; ++i) Ui().levelNeeds->AddFishToNeeds();
+    Ui().levelNeeds->SetLevelNeeds(0, items);
+    CollecterBasket& basket = *Game().PlayerScript()->Basket();
+    for (int i = 0; i < items; ++i) {
+      engine::SceneObject& gem = engine::Instantiate(gemPrefab_, nullptr, engine::Vec3(0.0f, -3.0f, 5.0f + i), engine::Quat(1, 0, 0, 0));
+      basket.CollectedItems().push_back(engine::Ref<ShootableBase>(gem.GetComponent<ShootableBase>()));
+      Ui().levelNeeds->AddGemToNeeds();
+    }
     ASSERT_EQ(CaughtItemCount(), items);
     Game().OnLevelComplete.Raise();
   }
@@ -70,6 +81,10 @@ class LevelEndScene : public game_scene_test::GameScene {
   }
 
   engine::ScriptedAdBackend* ads = nullptr;
+
+ private:
+  engine::AssetLibrary gemLibrary_{testing_support::SourcePath("assets"), "assets"};
+  engine::Asset<engine::Prefab> gemPrefab_ = gemLibrary_.Load<engine::Prefab>("prefabs/sea/gem.json");
 };
 
 inline size_t Count(std::string_view event) { return game::Trace::Events(event).size(); }

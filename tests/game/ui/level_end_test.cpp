@@ -57,6 +57,8 @@ TEST_P(WonLevelPayout, PaysPerItemFillsTheMeterAndIsReadBackByAFreshGame) {
     EXPECT_EQ(s.Ui().collectMoney_x3_Text->GetText(), "+" + std::to_string(30 * c.items));
     EXPECT_EQ(s.Ui().UnlockProgressValue(), c.meter);
     EXPECT_EQ(s.Ui().unlockProgressText->GetText(), std::to_string(c.meter) + "%");
+    // The basket's payout counted the label up in tens, one item after another.
+    EXPECT_EQ(s.Ui().collectedMoneyText->GetText(), std::to_string(10 * c.items));
     if (c.triple) {
       ASSERT_TRUE(s.Press("TripleMoneyButton"));
       ASSERT_EQ(s.ads->ShowCount(kTripleCoin), 1);
