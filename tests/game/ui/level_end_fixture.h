@@ -13,6 +13,7 @@
 #include "engine/data/instantiate.h"
 #include "engine/platform/ad_sdk.h"
 #include "engine/platform/scripted_ads.h"
+#include "engine/platform/test_ads.h"
 #include "game/services/ad_manager.h"
 #include "game/diver/player_movement.h"
 #include "game/sea/collecter_basket.h"
