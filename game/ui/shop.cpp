@@ -36,13 +36,15 @@ KELTRONA_REGISTER_COMPONENT(Shop, ExecutionOrder::kDefault) {
 
 namespace {
 
-void SetActive(engine::SceneObject& button, size_t child, bool active) {
+engine::SceneObject& Child(engine::SceneObject& button, size_t child) {
   const auto& children = button.GetTransform().Children();
   if (child >= children.size()) {
     throw std::runtime_error(button.Path() + ": a hat button needs a frame (child 0), a picture (child 1) and a lock (child 2)");
   }
-  children[child]->Owner().SetActive(active);
+  return children[child]->Owner();
 }
+
+void SetActive(engine::SceneObject& button, size_t child, bool active) { Child(button, child).SetActive(active); }
 
 }  // namespace
 
@@ -105,9 +107,7 @@ void Shop::DressDiver(int hatIndex) {
 void Shop::FillTheButtonSlots() {
   for (size_t j = 0; j < _hatButtons.size(); ++j) {
     engine::SceneObject& button = *_hatButtons[j];
-    const auto& children = button.GetTransform().Children();
-    if (children.size() < 3) SetActive(button, 2, false);  // names the fault
-    if (engine::Image* picture = children[1]->Owner().GetComponent<engine::Image>()) picture->sprite = hats[j]->itemImage;
+    if (engine::Image* picture = Child(button, 1).GetComponent<engine::Image>()) picture->sprite = hats[j]->itemImage;
     const bool owned = hatUnlockInfos[j];
     SetActive(button, 1, owned);
     SetActive(button, 2, !owned);

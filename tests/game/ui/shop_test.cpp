@@ -12,6 +12,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "game/diver/player_movement.h"
+#include "game/flow/level_handler.h"
 #include "game/save/binary_formatter_extensions.h"
 #include "tests/game/save/temp_data_dir.h"
 #include "tests/game/ui/level_end_fixture.h"
@@ -243,6 +244,29 @@ TEST(HatShopMends, StoredFlagsLongerThanTheHatsAndAWornHatPastThemLoseNothingOwn
     EXPECT_EQ(saved, std::vector<bool>(stored12.begin(), stored12.begin() + kHats));
     EXPECT_EQ(s.Stored().inUseHatIndex, 4);
   }
+}
+
+TEST(HatShop, FlagsFromAVersionWithFewerHatsKeepTheirIndicesAndTheNewHatsAreLocked) {
+  const SaveData stored = Record(0, BinaryFormatterExtensions::ToInt({true, false, true, false, true}));
+  LevelEndScene s(&stored);
+  const std::vector<bool> expected = {true, false, true, false, true, false, false, false, false};
+  EXPECT_EQ(Shop::hatUnlockInfos, expected);
+}
+
+TEST(HatShop, AHatTapRightAfterAFirstStartSavesTheWholeFirstStartRecord) {
+  save_testing::TempDataDir dir;
+  LevelEndScene s;
+  OpenShop(s);
+  ASSERT_TRUE(s.Press("0"));
+  const SaveData saved = s.Stored();
+  EXPECT_EQ(saved.money, 0);
+  EXPECT_EQ(saved.levelCount, 1);
+  EXPECT_EQ(saved.lastLevelIndex, s.Game().levelHandler->lastLevelIndex);
+  EXPECT_EQ(saved.unlockProgress, 0);
+  EXPECT_EQ(saved.inUseHatIndex, 0);
+  EXPECT_EQ(saved.unlockHatInfos, 1 << (kHats - 1)) << "hat 0 alone: 1 shifted left by the hat count minus one";
+  EXPECT_FALSE(saved.mute);
+  EXPECT_TRUE(saved.haptic);
 }
 
 TEST(HatShopMends, TheMoneyAdsTwoHundredFiftyAreSavedAtTheReward) {
