@@ -74,7 +74,7 @@ Vec3 ShootableBase::SwimToward(const Vec3& target, float speed, float turnRate) 
     t.SetPosition(moved);
     return moved;
   }
-  const engine::Quat look = engine::LookRotation(glm::normalize(way), engine::kUp);
+  const engine::Quat look = engine::LookRotation(way, engine::kUp);  // it normalises
   t.SetPositionAndRotation(moved, engine::Lerp(t.Rotation(), look, dt * turnRate));
   return moved;
 }
