@@ -44,8 +44,8 @@ void Fish::Move() {
   if (path.empty()) return;
   if (pathIndexer < 0 || static_cast<size_t>(pathIndexer) >= path.size()) pathIndexer = 0;
   const Vec3 target = path[static_cast<size_t>(pathIndexer)];
-  SwimToward(target, moveSpeed, kTurnRate);
-  if (glm::distance(GetTransform().Position(), target) < kReachDistance) {
+  const Vec3 moved = SwimToward(target, moveSpeed, kTurnRate);
+  if (glm::distance(moved, target) < kReachDistance) {
     ++pathIndexer;
     if (static_cast<size_t>(pathIndexer) == path.size()) pathIndexer = 0;
   }

@@ -1,6 +1,8 @@
 #include "game/sea/shark.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -54,7 +56,11 @@ void Shark::OnFrame() {
 
 void Shark::Rank(std::vector<Ranked>& pairs) const {
   const Vec3 here = GetTransform().Position();
-  for (Ranked& pair : pairs) pair.second = glm::distance(here, pair.first->Position());
+  for (Ranked& pair : pairs) {
+    const float d = glm::distance(here, pair.first->Position());
+    // A position gone bad (not a number) ranks last, so the order stays a proper one.
+    pair.second = std::isnan(d) ? std::numeric_limits<float>::infinity() : d;
+  }
   std::stable_sort(pairs.begin(), pairs.end(), [](const Ranked& a, const Ranked& b) { return a.second < b.second; });
 }
 

@@ -65,15 +65,16 @@ bool ShootableBase::FlyToBasket(float arrivalDistance) {
   return true;
 }
 
-void ShootableBase::SwimToward(const Vec3& target, float speed, float turnRate) {
+Vec3 ShootableBase::SwimToward(const Vec3& target, float speed, float turnRate) {
   engine::Transform& t = GetTransform();
   const float dt = engine::Time::DeltaTime();
   const Vec3 moved = engine::MoveTowards(t.Position(), target, speed * dt);
   const Vec3 way = target - moved;
   if (glm::dot(way, way) < kNoDirection) {
     t.SetPosition(moved);
-    return;
+    return moved;
   }
-  const engine::Quat look = engine::LookRotation(glm::normalize(way), engine::kUp);
+  const engine::Quat look = engine::LookRotation(way, engine::kUp);  // it normalises
   t.SetPositionAndRotation(moved, engine::Lerp(t.Rotation(), look, dt * turnRate));
+  return moved;
 }

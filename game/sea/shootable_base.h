@@ -63,9 +63,9 @@ class ShootableBase : public engine::Component, public IShootable {
   void StartHop();
   // One frame of the flight to the basket; true on arrival (the item is then in the basket).
   bool FlyToBasket(float arrivalDistance);
-  // Steps toward target at `speed` and turns to look along the way by `turnRate` x dt. A step that
-  // ends on the target has no direction to look along: the rotation is kept.
-  void SwimToward(const engine::Vec3& target, float speed, float turnRate);
+  // Steps toward target at `speed` and turns to look along the way by `turnRate` x dt; returns the
+  // new position. A step that ends on the target has no direction to look along: the rotation is kept.
+  engine::Vec3 SwimToward(const engine::Vec3& target, float speed, float turnRate);
 
   // The derived classes' own operations, called from the shared road above.
   virtual void StartPull() = 0;

@@ -62,3 +62,17 @@ TEST_F(ZoneReleaseTest, SeaLifeGoneBeforeTheZoneIsPassedOver) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZoneReleaseTest, AGemCaughtBeforeItsZoneIsLeftDark) {
+  MoveModifier& zone = MakeZone("Hunt", Vec3(0, 1, -8));
+  Diamond& gem = MakeGem("Gem", Vec3(0, 1, -6), &zone);
+  gem.HarpoonHit();
+  EnterZone(-8);
+  ASSERT_TRUE(zone.IsTriggered());
+  EXPECT_FALSE(gem.GetComponent<engine::Outline>()->Enabled());
+  EXPECT_TRUE(MoveModifier::activeOutlineObjects.empty());
+}
+
+}  // namespace
