@@ -266,32 +266,42 @@ TEST(LevelFail, ThePassLevelRewardRaisesTheCounterAndPicksANewLevel) {
 // Mends: the first way out of a screen wins.
 
 TEST(LevelEndMends, ARewardAfterNoThanksPaysNothingAndRaisesNoSecondBetweenLevels) {
+  save_testing::TempDataDir dir;
   game::ScopedTraceCapture trace;
-  LevelEndScene s;
-  s.Win(3);
-  s.UntilEndButtons();
-  ASSERT_TRUE(s.Press("TripleMoneyButton"));
-  ASSERT_TRUE(s.ads->Earn(kTripleCoin));
-  // The no-thanks press lands before the reward's frame-late call.
-  s.Ui().LevelCompletePanel_NoThanksButton();
-  s.h.Step(3);
-  EXPECT_EQ(s.Ui().CurrentMoney(), 30);
-  EXPECT_EQ(Count("payout"), 1u);
-  EXPECT_EQ(s.Game().LevelCounter(), 2) << "one level on, not two";
-  EXPECT_EQ(Count("level_spawned"), 2u);
+  {
+    LevelEndScene s;
+    s.Win(3);
+    s.UntilEndButtons();
+    ASSERT_TRUE(s.Press("TripleMoneyButton"));
+    ASSERT_TRUE(s.ads->Earn(kTripleCoin));
+    // The no-thanks press lands before the reward's frame-late call.
+    s.Ui().LevelCompletePanel_NoThanksButton();
+    s.h.Step(3);
+    EXPECT_EQ(s.Ui().CurrentMoney(), 30);
+    EXPECT_EQ(Count("payout"), 1u);
+    EXPECT_EQ(s.Game().LevelCounter(), 2) << "one level on, not two";
+    EXPECT_EQ(Count("level_spawned"), 2u);
+  }
+  const SaveData seen = ReadBack();
+  EXPECT_EQ(seen.money, 30);
+  EXPECT_EQ(seen.levelCount, 2);
 }
 
 TEST(LevelEndMends, TwoRewardsOfOneShowPayOnce) {
+  save_testing::TempDataDir dir;
   game::ScopedTraceCapture trace;
-  LevelEndScene s;
-  s.Win(2);
-  s.UntilEndButtons();
-  ASSERT_TRUE(s.Press("TripleMoneyButton"));
-  ASSERT_TRUE(s.ads->Earn(kTripleCoin));
-  ASSERT_TRUE(s.ads->Earn(kTripleCoin));
-  s.h.Step(3);
-  EXPECT_EQ(s.Ui().CurrentMoney(), 60);
-  EXPECT_EQ(Count("payout"), 1u);
+  {
+    LevelEndScene s;
+    s.Win(2);
+    s.UntilEndButtons();
+    ASSERT_TRUE(s.Press("TripleMoneyButton"));
+    ASSERT_TRUE(s.ads->Earn(kTripleCoin));
+    ASSERT_TRUE(s.ads->Earn(kTripleCoin));
+    s.h.Step(3);
+    EXPECT_EQ(s.Ui().CurrentMoney(), 60);
+    EXPECT_EQ(Count("payout"), 1u);
+  }
+  EXPECT_EQ(ReadBack().money, 60);
 }
 
 TEST(LevelEndMends, APassLevelRewardAfterTryAgainSkipsNothing) {
