@@ -44,6 +44,9 @@ engine::Routine UIManager::ShowLevelCompletePanel(engine::Ref<engine::SceneObjec
   _collectedItems = CaughtItemCount();
   _unlockProgressHolder = _unlockProgressValue + kMeterPerItem * _collectedItems;
   CalculateCollectedMoney();
+  // The payout counts the label up from here; without this a level with no catch would show the
+  // last level's money.
+  if (engine::Text* label = collectedMoneyText.Get()) label->SetText("0");
   ReleaseCaughtItems();
   if (engine::SceneObject* p = panel.Get()) p->SetActive(true);
 

@@ -98,6 +98,19 @@ TEST(LevelComplete, NoItemsShowPlusZeroAndTheFillChangesNothing) {
   EXPECT_EQ(s.Ui().UnlockProgressValue(), 0);
 }
 
+TEST(LevelEndMends, ALevelWithNoCatchShowsNoMoneyNotTheLastLevels) {
+  LevelEndScene s;
+  s.Win(3);
+  s.UntilEndButtons();
+  ASSERT_EQ(s.Ui().collectedMoneyText->GetText(), "30");
+  ASSERT_TRUE(s.Press("NoThanksButton"));
+  s.Seconds(1.0f);
+  s.Win(0);
+  s.UntilEndButtons();
+  EXPECT_EQ(s.Ui().collectedMoneyText->GetText(), "0");
+  EXPECT_EQ(s.Ui().collectMoney_x3_Text->GetText(), "+0");
+}
+
 TEST(LevelComplete, TheTimelineOfTheScreenTheFillTheOfferTheAdAndNoThanks) {
   game::ScopedTraceCapture trace;
   LevelEndScene s;
