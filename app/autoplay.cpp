@@ -1,5 +1,6 @@
 // The autoplay bot and the level options. The bot does what a player does, through the pointer path:
-// in the menu it taps start; on a won level it takes no-thanks, on a lost one try-again, and it
+// in the menu it taps start; during a hunt it taps the shoot button when the gun points at a
+// catchable with nothing in the way; on a won level it takes no-thanks, on a lost one try-again, and it
 // collects a free hat when the unlock meter offers one (by watching the hat's ad). A test ad on
 // screen is watched to its end and closed. With --autoplay=greedy it watches every ad offered: the
 // triple-money and pass-level ads, and in the menu it visits the hat shop for the money ad and buys
@@ -7,6 +8,7 @@
 
 #include "app/autoplay.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -16,6 +18,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/data/instantiate.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/test_ad_card.h"
 #include "engine/ui/widget_press.h"
@@ -24,6 +28,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/level_handler.h"
 #include "game/ui/shop.h"
+#include "game/sea/shootable.h"
 #include "game/ui/ui_manager.h"
 
 namespace app {
@@ -39,6 +44,8 @@ constexpr double kEndPause = 1.0;
 constexpr double kAdWait = 2.5;
 // Presses of an ad button that showed nothing before the bot takes the way without an ad.
 constexpr int kAdTries = 3;
+// How far the bot trusts a shot to reach: the rope runs out 50 units and its tip ends a little short.
+constexpr float kShotReach = 49.0f;
 
 class AutoplayBot final : public engine::Component {
  public:
@@ -85,8 +92,43 @@ class AutoplayBot final : public engine::Component {
         GameManager& gm = *GameManager::instance;
         if (!gm.OnLevelStart.Empty()) gm.OnLevelStart.Raise();
       }
+    } else if (_phase == Phase::Running) {
+      AimAndShoot();
     } else if (_phase == Phase::EndScreen && waited >= kEndPause) {
       EndScreen();
+    }
+  }
+
+  // Whether a harpoon fired now along the aim line would strike a catchable before anything else
+  // the harpoon's hit test sees. The bot only looks: one ray cast, nothing moved.
+  static bool CatchableInLine(const PlayerMovement& diver) {
+    const engine::Transform* muzzle = diver.shootPos.Get();
+    if (!muzzle) return false;
+    const auto hit = engine::Physics::Raycast(muzzle->Position(), muzzle->Forward(), kShotReach,
+                                              static_cast<uint32_t>(diver.allShotableLayers));
+    if (!hit) return false;
+    const engine::Collider* collider = hit->collider.Get();
+    if (!collider) return false;
+    const engine::SceneObject& object = collider->Owner();
+    return object.CompareTag("ShootAble") && object.GetComponent<IShootable>() != nullptr;
+  }
+
+  // On a frame where a shot would leave, the shoot button through the pointer, as a thumb would.
+  void AimAndShoot() {
+    const GameManager& gm = *GameManager::instance;
+    const PlayerMovement* diver = gm.PlayerScript().Get();
+    if (!diver || !diver->CanAttack() || diver->IsHarpoonOnAir()) return;
+    const engine::Animator* animator = diver->PlayerAnimator();
+    if (!animator || !animator->GetBool("GameStarted")) return;
+    // A tap queued last frame is pressed in this frame's input; do not queue another behind it.
+    const int64_t frame = engine::Time::FrameCount();
+    if (frame - _lastShotTap < 2) return;
+    if (!CatchableInLine(*diver)) return;
+    const UIManager* ui = UIManager::instance.Get();
+    engine::SceneObject* button = ui ? ui->ShootButton.Get() : nullptr;
+    if (!button) return;
+    if (engine::Selectable* widget = button->GetComponent<engine::Selectable>(); widget && engine::QueueTap(*widget)) {
+      _lastShotTap = frame;
     }
   }
 
@@ -227,6 +269,7 @@ class AutoplayBot final : public engine::Component {
   }
 
   Phase _phase = Phase::Menu;
+  int64_t _lastShotTap = -10;
   double _since = 0.0;
   int _adTries = 0;
   bool _sawAd = false;  // a rewarded ad came up since the bot began pressing _adFor
@@ -275,8 +318,9 @@ bool ParseLevelRunOption(const std::vector<std::string>& args, size_t& i, LevelR
 
 void PrintLevelRunOptions() {
   std::puts(
-      "  --autoplay        a bot plays: it presses start, no-thanks after a won level, try-again after\n"
-      "                    a lost one, and collects a free hat when one is offered\n"
+      "  --autoplay        a bot plays: it presses start, shoots at catchables in the aim line, takes\n"
+      "                    no-thanks after a won level and try-again after a lost one, and collects\n"
+      "                    a free hat when one is offered\n"
       "  --autoplay=greedy the bot also watches every ad offered and buys hats when it can\n"
       "  --levels N        stop after N level ends\n"
       "  --level K         play level template K (counting from 0) instead of the pick");
