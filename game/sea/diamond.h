@@ -19,6 +19,7 @@ class Diamond final : public ShootableBase {
 
   void HarpoonHit() override;
   void Collect() override;
+  const char* CatchKind() const override { return "gem"; }
 
   engine::Routine PullWithDelay();
   void BasketPhase();

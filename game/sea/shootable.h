@@ -8,4 +8,6 @@ class IShootable {
   virtual void HarpoonHit() = 0;
   // The harpoon has brought this object back to the diver.
   virtual void Collect() = 0;
+  // What the trace calls this catch: "fish" or "gem" (a gem says so).
+  virtual const char* CatchKind() const { return "fish"; }
 };
