@@ -4,6 +4,7 @@
 //   keltrona                          window, plays until quit
 //   keltrona --headless [--frames N]  no window: N frames of the fixed step (600 by default)
 //   keltrona --screenshot FILE --frames N   N frames of the fixed step in a window, then FILE (PNG)
+//   keltrona --camera NAME ...        the named virtual camera live from the first frame
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "app/autoplay.h"
+#include "app/camera_option.h"
 #include "app/command.h"
 #include "app/press_option.h"
 #include "engine/audio/audio_mixer.h"
@@ -46,6 +48,7 @@ struct PlayOptions {
   std::string trace;
   std::string ads;  // --ads: off, instant or fail; empty for the default
   LevelRunOptions run;
+  std::string camera;
 };
 
 int ParseCount(const std::string& option, const std::string& value) {
@@ -91,6 +94,8 @@ PlayOptions Parse(const std::vector<std::string>& args) {
     } else if (a == "--ads") {
       o.ads = value();
       (void)engine::ParseAdFillMode(o.ads);
+    } else if (a == "--camera") {
+      o.camera = value();
     } else {
       throw std::invalid_argument("unknown option '" + a + "' (see --help)");
     }
@@ -176,7 +181,8 @@ void PrintPlayOptions() {
       "  --data-dir DIR    where progress is kept (else $KELTRONA_DATA_DIR, else the per-user folder)\n"
       "  --trace FILE      write one JSON line per game event to FILE\n"
       "  --ads MODE        test ads: off (never load), instant (load at once) or fail (never fill);\n"
-      "                    default instant headless, the game scene's delay and fill rate in a window");
+      "                    default instant headless, the game scene's delay and fill rate in a window\n"
+      "  --camera NAME     make the named virtual camera live from the first frame");
   PrintLevelRunOptions();
 }
 
@@ -213,6 +219,7 @@ int Play(const std::vector<std::string>& args) {
   if (window) engine::Input::Get().SetWindowSize(engine::Vec2(window->Size()));
   engine::LoadScene(library, o.scene);
   StartLevelRun(engine, o.run);
+  if (!o.camera.empty()) MakeCameraLive(engine.GetScene(), o.camera);
   PressDriver presses(o.presses);
   if (!window) return RunHeadless(engine, o.frames, presses, o.run);
   engine::Haptics::Get().OpenDevices();

@@ -29,6 +29,7 @@ class Fish final : public ShootableBase {
 
   void HarpoonHit() override;
   void Collect() override;
+  const char* CatchKind() const override { return "fish"; }
   void Move() override;
   void Trigger() override;
   void SharkBite(engine::Transform& shark) override;

@@ -10,9 +10,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/sphere_collider.h"
 #include "game/diver/player_movement.h"
-#include "game/flow/level_handler.h"
 #include "game/sea/shootable.h"
-#include "game/sea/shootable_base.h"
 #include "game/services/trace.h"
 #include "tests/game/ui/game_scene_fixture.h"
 
@@ -34,13 +32,9 @@ class AutoplayShootingTest : public ::testing::Test {
     options.level = 0;
     app::StartLevelRun(scene.h.Engine(), options);
     scene.h.Step();  // first-frame hooks: the diver registers
+    // The level's own fish and gems would be targets too: the balls below are the only ones.
+    if (engine::SceneObject* life = scene.h.Scene().Find("/LevelTester/Harbour/SeaLife")) scene.h.Scene().Destroy(*life);
     diver = GameManager::instance->PlayerScript().Get();
-    // The level's own sea life goes: each test puts its own target in the aim line.
-    LevelHandler& handler = *GameManager::instance->levelHandler;
-    for (ShootableBase* life : handler.levelTester->Owner().GetComponentsInChildren<ShootableBase>(true)) {
-      scene.h.Scene().Destroy(life->Owner());
-    }
-    scene.h.Step();
     // Menu, start, and on into the first hunt.
     for (int i = 0; i < 60 * 40 && !diver->CanAttack(); ++i) scene.h.Step();
   }
