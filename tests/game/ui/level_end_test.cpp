@@ -347,6 +347,26 @@ TEST(LevelEndMends, DelayedButtonsAndTheInterstitialDoNothingOnceTheScreenIsLeft
   EXPECT_EQ(s.ads->ShowCount(kLevelEnd), 0);
 }
 
+TEST(LevelEndMends, AHatRewardAfterTheFreeHatWasDeclinedUnlocksNothing) {
+  SaveData stored;
+  stored.unlockProgress = 100;
+  stored.haptic = true;
+  LevelEndScene s(&stored);
+  s.Win(0);
+  ASSERT_GE(s.Until([&] { return s.Active(s.Ui().unlock_NoThanksButton); }), 0.0);
+  const int hat = s.Hats().UnlockItemIndex();
+  ASSERT_TRUE(s.Press("WatchAdHatButton"));
+  s.h.Step();
+  ASSERT_TRUE(s.Press("WatchAdHatButton"));
+  ASSERT_EQ(s.ads->ShowCount(kCollectHat), 1);
+  // Declined while the ad was still being shown: the reward comes too late.
+  s.Ui().UnlockPanelNoThanksButton(false);
+  ASSERT_TRUE(s.ads->Earn(kCollectHat));
+  s.h.Step(3);
+  EXPECT_FALSE(Shop::hatUnlockInfos[static_cast<size_t>(hat)]);
+  EXPECT_EQ(s.Stored().unlockHatInfos, 1 << 8) << "hat 0 alone, as saved";
+}
+
 TEST(LevelEndMends, TheEndButtonsAreHiddenWhenTheScreenOpensWhateverWasLeftOn) {
   LevelEndScene s;
   // A purchase in the shop closes the unlock panel, which turns the level-complete buttons on.
