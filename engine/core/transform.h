@@ -18,7 +18,7 @@ class Transform final : public Component {
   Vec3 LocalEulerAngles() const { return EulerAngles(localRotation_); }
   void SetLocalPosition(const Vec3& p);
   void SetLocalRotation(const Quat& q);
-  void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Euler(degrees)); }
+  void SetLocalEulerAngles(const Vec3& degrees);
   void SetLocalScale(const Vec3& s);
 
   // World pose, derived from the parents.
