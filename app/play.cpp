@@ -1,5 +1,5 @@
-// Playing: opens the window and runs the scene until the player quits (Escape or closing the window),
-// or runs it headless. Until the game scene exists this opens the render demo scene.
+// Playing: opens the window and runs the game scene (or another, --scene) until the player quits
+// (Escape or closing the window), or runs it headless.
 //
 //   keltrona                          window, plays until quit
 //   keltrona --headless [--frames N]  no window: N frames of the fixed step (600 by default)
@@ -12,12 +12,14 @@
 #include <string>
 
 #include "app/command.h"
+#include "app/press_option.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/data/asset_library.h"
 #include "engine/data/instantiate.h"
 #include "engine/platform/data_dir.h"
+#include "engine/platform/haptics.h"
 #include "engine/platform/input.h"
 #include "engine/platform/window.h"
 #include "engine/platform/window_loop.h"
@@ -34,7 +36,8 @@ struct PlayOptions {
   bool headless = false;
   int frames = -1;  // -1: until quit (600 headless)
   std::string screenshot;
-  std::string scene = "scenes/demo.json";
+  std::string scene = "scenes/game.json";
+  std::vector<PressRequest> presses;
   std::string assets;
   std::string dataDir;
   std::string trace;
@@ -68,6 +71,10 @@ PlayOptions Parse(const std::vector<std::string>& args) {
       o.screenshot = value();
     } else if (a == "--scene") {
       o.scene = value();
+      // A bare name is a scene of assets/scenes: --scene demo.
+      if (o.scene.find('/') == std::string::npos && !o.scene.ends_with(".json")) o.scene = "scenes/" + o.scene + ".json";
+    } else if (a == "--press") {
+      o.presses.push_back(ParsePress(value()));
     } else if (a == "--assets") {
       o.assets = value();
     } else if (a == "--data-dir") {
@@ -87,28 +94,36 @@ PlayOptions Parse(const std::vector<std::string>& args) {
   return o;
 }
 
-int RunHeadless(engine::Engine& engine, int frames) {
+int RunHeadless(engine::Engine& engine, int frames, PressDriver& presses) {
   if (frames < 0) frames = 600;
-  engine.RunFrames(frames);
+  for (int frame = 1; frame <= frames; ++frame) {
+    presses.BeforeFrame(engine.GetScene(), frame);
+    engine.Tick(1.0f / 60.0f);
+  }
+  presses.CheckAllDone(frames);
   std::printf("keltrona: ran %d frames headless (%.2f s of game time), %zu objects\n", frames, engine::Time::Now(),
               engine.GetScene().ObjectCount());
   return 0;
 }
 
-int RunWindow(engine::Engine& engine, engine::Window& window, const PlayOptions& o) {
+int RunWindow(engine::Engine& engine, engine::Window& window, const PlayOptions& o, PressDriver& presses) {
   engine::Input& input = engine::Input::Get();
   engine::RenderSystem& render = engine::RenderSystem::Get();
   render.SetRenderer(std::make_unique<engine::GlesRenderer>(window));
   engine::WindowLoopOptions loop;
   loop.maxFrames = o.frames;
+  presses.BeforeFrame(engine.GetScene(), 1);
+  loop.afterFrame = [&](int frames) { presses.BeforeFrame(engine.GetScene(), frames + 1); };
   if (!o.screenshot.empty()) {
     // Screenshots step a fixed 1/60 s, so one command always gives one picture.
     loop.fixedStep = 1.0f / 60.0f;
     loop.afterFrame = [&](int frames) {
       if (frames == o.frames) engine::WriteScreenshot(render.GetRenderer(), o.screenshot);
+      presses.BeforeFrame(engine.GetScene(), frames + 1);
     };
   }
   const int frames = engine::RunWindowLoop(engine, window, input, loop);
+  if (o.frames > 0) presses.CheckAllDone(frames);
   if (!o.screenshot.empty()) {
     if (frames < o.frames) throw std::runtime_error("quit before frame " + std::to_string(o.frames) + "; no screenshot written");
     std::printf("keltrona: wrote %s after %d frames (%d draw calls in the last)\n", o.screenshot.c_str(), frames,
@@ -126,7 +141,10 @@ void PrintPlayOptions() {
       "  --headless        run without window or sound\n"
       "  --frames N        stop after N frames\n"
       "  --screenshot FILE render --frames N frames (1 by default) in a window and write FILE as a PNG\n"
-      "  --scene NAME      the scene file below assets/ to open (default scenes/demo.json)\n"
+      "  --scene NAME      the scene file below assets/ to open (default scenes/game.json; a bare\n"
+      "                    name is one of assets/scenes: --scene demo)\n"
+      "  --press NAME[@FRAME]  press the named button at frame FRAME (default: as soon as it can be\n"
+      "                    pressed); repeatable, pressed in order\n"
       "  --assets DIR      the asset folder (default: the source tree's assets/)\n"
       "  --data-dir DIR    where progress is kept (else $KELTRONA_DATA_DIR, else the per-user folder)\n"
       "  --trace FILE      write one JSON line per game event to FILE");
@@ -157,10 +175,12 @@ int Play(const std::vector<std::string>& args) {
   // Sound only with a window; without a device the game goes on silently.
   if (window) engine::AudioMixer::Get().OpenDevice();
   engine::AssetLibrary library(o.assets, "assets");
+  if (window) engine::Input::Get().SetWindowSize(engine::Vec2(window->Size()));
   engine::LoadScene(library, o.scene);
-  if (!window) return RunHeadless(engine, o.frames);
-  engine::Input::Get().SetWindowSize(engine::Vec2(window->Size()));
-  return RunWindow(engine, *window, o);
+  PressDriver presses(o.presses);
+  if (!window) return RunHeadless(engine, o.frames, presses);
+  engine::Haptics::Get().OpenDevices();
+  return RunWindow(engine, *window, o, presses);
 }
 
 }  // namespace app

@@ -12,6 +12,11 @@ if(KELTRONA_SANITIZE)
   add_compile_options(-fsanitize=${KELTRONA_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${KELTRONA_SANITIZE})
 endif()
+# The fuzz preset instruments every library for libFuzzer's coverage; only the fuzz targets link
+# libFuzzer itself (fuzz/CMakeLists.txt).
+if(KELTRONA_BUILD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # keltrona_module(NAME DIR DEPS...): a static library of every .cpp below DIR (not recursing into
 # subfolders that are modules of their own), with the repository root on the include path.

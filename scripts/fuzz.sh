@@ -1,16 +1,56 @@
 #!/usr/bin/env bash
-# Builds the save file reader's fuzz target with clang (build/fuzz) and runs it for SECONDS from the
-# seed corpus in fuzz/corpus/save. A crash, a leak or a failed check fails the script; the input that
-# caused it is left in build/fuzz/artifacts/.
-# usage: scripts/fuzz.sh SECONDS
+# Builds the fuzz targets with clang (build/fuzz) and runs each for SECONDS from its seed corpus in
+# fuzz/corpus/<corpus>. A crash, a leak, a timeout or a failed check fails the script; the input that
+# caused it is left in build/fuzz/artifacts/<target>/.
+#
+# usage: scripts/fuzz.sh SECONDS [TARGET...] [--workers N]
+#   TARGET      save_reader, prefab_loader, animation_loaders, wav_reader (all of them by default)
+#   --workers N run N fuzzing processes per target (libFuzzer's fork mode); 1 by default
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds="${1:-}"
-if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
-  echo "usage: scripts/fuzz.sh SECONDS" >&2
+# target name, seed corpus below fuzz/corpus, largest input
+declare -A corpus=([save_reader]=save [prefab_loader]=prefab [animation_loaders]=animation [wav_reader]=wav)
+declare -A max_len=([save_reader]=4096 [prefab_loader]=8192 [animation_loaders]=8192 [wav_reader]=4096)
+all_targets=(save_reader prefab_loader animation_loaders wav_reader)
+
+usage() {
+  echo "usage: scripts/fuzz.sh SECONDS [TARGET...] [--workers N]   (targets: ${all_targets[*]})" >&2
   exit 2
-fi
+}
+
+seconds=""
+workers=1
+targets=()
+while (($#)); do
+  case "$1" in
+    --workers)
+      (($# >= 2)) || usage
+      workers="$2"
+      shift 2
+      ;;
+    --workers=*)
+      workers="${1#--workers=}"
+      shift
+      ;;
+    -*) usage ;;
+    *)
+      if [ -z "$seconds" ]; then
+        seconds="$1"
+      elif [ -n "${corpus[$1]:-}" ]; then
+        targets+=("$1")
+      else
+        echo "fuzz: no target '$1'" >&2
+        usage
+      fi
+      shift
+      ;;
+  esac
+done
+[[ "$seconds" =~ ^[1-9][0-9]*$ ]] || usage
+[[ "$workers" =~ ^[1-9][0-9]*$ ]] || usage
+((${#targets[@]})) || targets=("${all_targets[@]}")
+
 for tool in clang clang++; do
   if ! command -v "$tool" >/dev/null; then
     echo "fuzz: $tool is missing; scripts/setup.sh installs it" >&2
@@ -21,13 +61,20 @@ done
 if [ ! -f build/fuzz/build.ninja ]; then
   cmake --preset fuzz >/dev/null
 fi
-cmake --build --preset fuzz --target fuzz_save_reader
+build_targets=()
+for t in "${targets[@]}"; do build_targets+=("fuzz_$t"); done
+cmake --build --preset fuzz --target "${build_targets[@]}"
 
 # New inputs go to a scratch folder, so the seed corpus in the tree stays as it is.
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-mkdir -p build/fuzz/artifacts
-echo "fuzz: running the save file reader for ${seconds} s"
-./build/fuzz/fuzz/fuzz_save_reader -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ "$scratch" fuzz/corpus/save
-echo "fuzz: the save file reader ran clean for ${seconds} s"
+for t in "${targets[@]}"; do
+  artifacts="build/fuzz/artifacts/$t"
+  mkdir -p "$artifacts" "$scratch/$t"
+  options=(-max_total_time="$seconds" -max_len="${max_len[$t]}" -timeout=10 -rss_limit_mb=2048
+           -print_final_stats=1 -artifact_prefix="$artifacts/")
+  if ((workers > 1)); then options+=(-fork="$workers"); fi
+  echo "fuzz: running $t for ${seconds} s with $workers worker(s)"
+  ./build/fuzz/fuzz/fuzz_"$t" "${options[@]}" "$scratch/$t" "fuzz/corpus/${corpus[$t]}"
+  echo "fuzz: $t ran clean for ${seconds} s"
+done

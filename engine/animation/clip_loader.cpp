@@ -26,8 +26,10 @@ void ReadKeys(const nlohmann::json& list, const char* valueKey, float length, st
     if (!ExpectObject(k, "a key", {"time", valueKey}, ctx)) continue;
     float time = 0.0f;
     Vec3 value(0.0f);
-    const bool ok = ReadRequired(k, "time", time, ctx) & ReadRequired(k, valueKey, value, ctx);
-    if (!ok) continue;
+    // Both are read, so one pass reports both when both are wrong.
+    const bool timeOk = ReadRequired(k, "time", time, ctx);
+    const bool valueOk = ReadRequired(k, valueKey, value, ctx);
+    if (!timeOk || !valueOk) continue;
     auto at = ctx.Enter("time");
     if (time < 0.0f || time > length) {
       ctx.Error("the key time " + std::to_string(time) + " is outside the clip (0.." + std::to_string(length) + ")");

@@ -50,7 +50,9 @@ class ControllerReader {
       if (!ExpectObject(p, "a parameter", {"name", "type", "default"}, ctx_)) continue;
       AnimatorParameter param;
       std::string type;
-      if (!ReadRequired(p, "name", param.name, ctx_) | !ReadRequired(p, "type", type, ctx_)) continue;
+      const bool nameOk = ReadRequired(p, "name", param.name, ctx_);
+      const bool typeOk = ReadRequired(p, "type", type, ctx_);
+      if (!nameOk || !typeOk) continue;
       if (c_.FindParameter(param.name) >= 0) {
         auto s = ctx_.Enter("name");
         ctx_.Error("parameter " + param.name + " is declared twice");

@@ -19,6 +19,9 @@ std::span<const uint8_t> BytesOf(const AssetSource& source) {
 }
 
 std::shared_ptr<AudioClip> LoadWavClip(const AssetSource& source) {
+  // Refused on its headers, before the samples are decoded or converted.
+  const WavInfo info = ProbeWav(source.DisplayName(), BytesOf(source));
+  CheckClipSize(source.DisplayName(), info.frames, info.channels, info.sampleRate);
   WavData wav = ReadWav(source.DisplayName(), BytesOf(source));
   return AudioClip::FromSamples(source.Name(), wav.samples, wav.channels, wav.sampleRate, wav.bitsPerSample);
 }

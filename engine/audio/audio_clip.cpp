@@ -1,8 +1,11 @@
 #include "engine/audio/audio_clip.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <stdexcept>
+
+#include "engine/audio/audio_error.h"
 
 namespace engine {
 
@@ -20,8 +23,27 @@ AudioClip::AudioClip(std::string name, std::vector<float> frames, Origin origin)
   if (!samples_.empty()) rms_ = static_cast<float>(std::sqrt(sumSquares / static_cast<double>(samples_.size())));
 }
 
+size_t MixedClipBytes(size_t frames, int sampleRate) {
+  if (sampleRate <= 0) return 0;
+  const long double out = std::ceil(static_cast<long double>(frames) * kMixRate / sampleRate);
+  const long double bytes = out * kMixChannels * sizeof(float);
+  return bytes >= static_cast<long double>(SIZE_MAX) ? SIZE_MAX : static_cast<size_t>(bytes);
+}
+
+void CheckClipSize(std::string_view name, size_t frames, int channels, int sampleRate) {
+  const size_t bytes = MixedClipBytes(frames, sampleRate);
+  if (bytes <= kMaxClipBytes) return;
+  constexpr size_t kMb = size_t{1} << 20;
+  throw AudioError(std::string(name), std::to_string(frames) + " frames of " + (channels == 1 ? "mono" : "stereo") +
+                                          " at " + std::to_string(sampleRate) + " Hz would become " +
+                                          std::to_string((bytes + kMb - 1) / kMb) + " MB as a clip (stereo at " +
+                                          std::to_string(kMixRate) + " Hz); a clip may take at most " +
+                                          std::to_string(kMaxClipBytes / kMb) + " MB");
+}
+
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::span<const float> interleaved, int channels,
                                                   int sampleRate, int bitsPerSample) {
+  if (channels > 0) CheckClipSize(name, interleaved.size() / static_cast<size_t>(channels), channels, sampleRate);
   std::vector<float> frames = ConvertToMixFormat(interleaved, channels, sampleRate);
   return std::make_shared<AudioClip>(std::move(name), std::move(frames), Origin{sampleRate, channels, bitsPerSample});
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/audio_format.h"
@@ -50,6 +51,15 @@ class AudioClip {
   float peak_ = 0.0f;
   float rms_ = 0.0f;
 };
+
+// The most memory one clip may take in the mixer's format: about 190 seconds. A sound file that
+// would become more is refused when it loads, before it is converted: a low-rate file grows up to
+// 350 times (16-bit mono at 1000 Hz to stereo floats at 44100 Hz).
+inline constexpr size_t kMaxClipBytes = size_t{64} << 20;
+// The bytes `frames` frames at `sampleRate` become in the mixer's format.
+size_t MixedClipBytes(size_t frames, int sampleRate);
+// Throws AudioError naming the clip, its rate and the size it would become beyond kMaxClipBytes.
+void CheckClipSize(std::string_view name, size_t frames, int channels, int sampleRate);
 
 // Interleaved samples of 1 or 2 channels at sampleRate -> interleaved stereo at kMixRate. Mono is
 // copied to both sides; other rates are resampled by linear interpolation, which is plenty for short

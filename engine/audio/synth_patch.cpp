@@ -59,7 +59,8 @@ class PatchReader {
 
   void OnlyKeys(const nlohmann::json& obj, const std::string& path, std::initializer_list<const char*> keys) const {
     if (!obj.is_object()) Fail(path, "expected an object");
-    for (const auto& [key, value] : obj.items()) {
+    for (const auto& item : obj.items()) {
+      const std::string& key = item.key();
       if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) {
         std::string known;
         for (const char* k : keys) known += std::string(known.empty() ? "" : ", ") + k;

@@ -59,6 +59,26 @@ class Reader {
   [[noreturn]] void Fail(const std::string& what) const { throw AudioError(std::string(name_), what); }
 
   WavData Read() {
+    const Located located = Locate();
+    return Decode(located.format, located.data, located.size);
+  }
+
+  WavInfo Probe() {
+    const Located located = Locate();
+    CheckData(located.format, located.size);
+    return WavInfo{located.format.sampleRate, located.format.channels, located.format.bits,
+                   located.size / static_cast<size_t>(located.format.blockAlign)};
+  }
+
+ private:
+  struct Located {
+    Format format;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+  };
+
+  // The format and the sample bytes, every header checked.
+  Located Locate() {
     if (bytes_.size() < 12 || std::memcmp(bytes_.data(), "RIFF", 4) != 0 || std::memcmp(bytes_.data() + 8, "WAVE", 4) != 0) {
       Fail("not a WAV file (no RIFF/WAVE header)");
     }
@@ -86,7 +106,7 @@ class Reader {
           Fail("truncated: the 'data' chunk says " + std::to_string(size) + " bytes but " + std::to_string(remaining) +
                " remain");
         }
-        return Decode(format, bytes_.data() + body, size);
+        return Located{format, bytes_.data() + body, size};
       } else if (size > remaining) {
         Fail("truncated: the '" + id + "' chunk at byte " + std::to_string(pos) + " says " + std::to_string(size) +
              " bytes but " + std::to_string(remaining) + " remain");
@@ -96,7 +116,6 @@ class Reader {
     Fail(haveFormat ? "damaged: no 'data' chunk" : "damaged: no 'fmt ' chunk");
   }
 
- private:
   Format ParseFormat(const uint8_t* p, size_t size, size_t at) const {
     if (size < 16) Fail("damaged: the 'fmt ' chunk at byte " + std::to_string(at) + " is " + std::to_string(size) + " bytes, needs 16");
     Format f;
@@ -129,12 +148,16 @@ class Reader {
     return f;
   }
 
-  WavData Decode(const Format& f, const uint8_t* p, size_t size) const {
+  void CheckData(const Format& f, size_t size) const {
     if (size % static_cast<size_t>(f.blockAlign) != 0) {
       Fail("damaged: the 'data' chunk of " + std::to_string(size) + " bytes is not a whole number of " +
            std::to_string(f.blockAlign) + "-byte frames");
     }
     if (size == 0) Fail("holds no sound (0 frames)");
+  }
+
+  WavData Decode(const Format& f, const uint8_t* p, size_t size) const {
+    CheckData(f, size);
     WavData out;
     out.sampleRate = f.sampleRate;
     out.channels = f.channels;
@@ -167,7 +190,11 @@ void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), 
 
 WavData ReadWav(std::string_view name, std::span<const uint8_t> bytes) { return Reader(name, bytes).Read(); }
 
+WavInfo ProbeWav(std::string_view name, std::span<const uint8_t> bytes) { return Reader(name, bytes).Probe(); }
+
 std::shared_ptr<AudioClip> DecodeWav(std::string name, std::span<const uint8_t> bytes) {
+  const WavInfo info = ProbeWav(name, bytes);
+  CheckClipSize(name, info.frames, info.channels, info.sampleRate);
   WavData wav = ReadWav(name, bytes);
   return AudioClip::FromSamples(std::move(name), wav.samples, wav.channels, wav.sampleRate, wav.bitsPerSample);
 }

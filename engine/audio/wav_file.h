@@ -22,12 +22,23 @@ struct WavData {
   size_t FrameCount() const { return channels ? samples.size() / static_cast<size_t>(channels) : 0; }
 };
 
+// What a WAV file holds, from its headers alone (the samples are not decoded).
+struct WavInfo {
+  int sampleRate = 0;
+  int channels = 0;
+  int bitsPerSample = 0;
+  size_t frames = 0;
+};
+// Checks the file as ReadWav does, short of decoding the samples; the same errors.
+WavInfo ProbeWav(std::string_view name, std::span<const uint8_t> bytes);
+
 // Parses a RIFF/WAVE file. `name` (a path) is put in front of every error. Throws AudioError for a
 // damaged file (truncated, chunks out of order, inconsistent sizes) or an unsupported one (compressed,
 // float, 24-bit, more than two channels, a rate outside 1000..384000 Hz, no frames at all).
 WavData ReadWav(std::string_view name, std::span<const uint8_t> bytes);
 
-// Reads a WAV and converts it to the mixer's format; the clip is called `name`.
+// Reads a WAV and converts it to the mixer's format; the clip is called `name`. A file whose clip
+// would take more than kMaxClipBytes is refused before anything is decoded.
 std::shared_ptr<AudioClip> DecodeWav(std::string name, std::span<const uint8_t> bytes);
 // Reads a WAV file from disk; the clip is called `name`, or the path when `name` is empty.
 std::shared_ptr<AudioClip> LoadWavFile(const std::string& path, std::string name = {});

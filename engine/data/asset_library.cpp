@@ -131,6 +131,12 @@ std::shared_ptr<const detail::AssetRecord> AssetLibrary::Load(const std::string&
     return nullptr;
   }
 
+  if (loading_.size() >= kMaxLoadDepth) {
+    // Not remembered: the file may be fine on its own, nearer the top of a chain.
+    failure.reason = "files nest more than " + std::to_string(kMaxLoadDepth) + " deep (" + loading_.front() +
+                     " -> ... -> " + loading_.back() + " -> " + name + ")";
+    return nullptr;
+  }
   cache_[name].loading = true;
   loading_.push_back(name);
   Failure result;

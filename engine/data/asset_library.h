@@ -21,6 +21,10 @@ namespace engine {
 
 struct AssetTypeInfo;
 
+// Files that load files (prefabs in prefabs) nest at most this deep: a deeper chain is damaged or
+// hostile, and each level is a nested load on the stack.
+inline constexpr size_t kMaxLoadDepth = 32;
+
 class AssetLibrary {
  public:
   // displayRoot defaults to the root as given.

@@ -17,6 +17,14 @@ const nlohmann::json& AssetSource::Json() const {
   return *json_;
 }
 
+const nlohmann::json* AssetSource::TryJson(JsonFailure& failure, nlohmann::json& partial) const {
+  if (json_) return json_.get();
+  if (!TryParseJson(bytes_, partial, failure)) return nullptr;
+  json_ = std::make_unique<nlohmann::json>(std::move(partial));
+  partial = nullptr;
+  return json_.get();
+}
+
 void AssetSource::Fail(const std::string& message) const { throw DataError(displayName_, "", message); }
 
 void AssetSource::Fail(std::string where, const std::string& message) const {

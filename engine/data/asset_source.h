@@ -31,6 +31,9 @@ class AssetSource {
 
   // The file parsed as JSON (once); a DataError for a syntax error or a key given twice.
   const nlohmann::json& Json() const;
+  // The same without throwing: null on failure, with what and where in `failure` and the part read
+  // before the fault in `partial`, for loaders that name places in their own terms.
+  const nlohmann::json* TryJson(JsonFailure& failure, nlohmann::json& partial) const;
   // The whole document as a view for typed reads with located errors.
   JsonView Root() const { return JsonView(Json(), displayName_, "", library_); }
 

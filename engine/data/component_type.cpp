@@ -1,5 +1,8 @@
 #include "engine/data/component_type.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace engine {
 
 const FieldBinding* ComponentTypeInfo::FindField(std::string_view name) const {
@@ -26,6 +29,41 @@ void ReadGuarded(FieldContext& ctx, const std::function<void()>& read) {
   } catch (const std::exception& e) {
     ctx.Error(e.what());
   }
+}
+
+std::string NumberText(double value) {
+  // Whole values as designers type them ("100000", not "1e+05"); others in their shortest exact form.
+  if (std::trunc(value) == value && std::fabs(value) < 1e15) return std::to_string(static_cast<long long>(value));
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+std::string NumberText(float value) {
+  if (std::trunc(value) == value && std::fabs(value) < 1e15f) return std::to_string(static_cast<long long>(value));
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+std::string NumberBounds::Describe() const {
+  if (low && high && !lowOpen && !highOpen) return "in " + NumberText(*low) + ".." + NumberText(*high);
+  std::string text;
+  if (low) text = lowOpen ? "above " + NumberText(*low) : "of at least " + NumberText(*low);
+  if (high) {
+    if (!text.empty()) text += " and ";
+    text += highOpen ? "below " + NumberText(*high) : (low ? "at most " : "of at most ") + NumberText(*high);
+  }
+  return text;
+}
+
+std::string AllowedWords(const std::vector<std::string>& words) {
+  std::string text;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i) text += i + 1 == words.size() ? " or " : ", ";
+    text += "\"" + words[i] + "\"";
+  }
+  return text;
 }
 
 }  // namespace detail

@@ -2,9 +2,26 @@
 // ComponentTypeInfo: what the registry knows of one component type (its name in files, execution
 // order, factory, fields and public operations), and ComponentType<C>, the builder handed to the
 // body of KELTRONA_REGISTER_COMPONENT.
+//
+// A field may carry the rules the component relies on, checked wherever a value is read (a file's
+// component entry, an override), so a load and `keltrona check` refuse the same values:
+//
+//   type.Field("maxParticles", &ParticleSystem::maxParticles).Range(0, 100000);
+//   type.Field("fieldOfView", &Camera::fieldOfView).Above(0).Below(180);
+//   type.Field("alignment", &ScreenText::alignment).OneOf({"left", "center", "right"});
+//
+// A rule over several fields runs on each instance made from a file, once all its values are bound
+// and before any hook (a prefab's near plane and an override's far plane meet only there):
+//
+//   type.Check([](const Camera& c, engine::ComponentIssues& issues) {
+//     if (c.nearClipPlane >= c.farClipPlane) issues.Add("nearClipPlane", "must be less than farClipPlane");
+//   });
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -44,6 +61,21 @@ class FieldBinding {
   std::string name_;
 };
 
+// What a whole-component rule found: the field at fault and why.
+struct ComponentProblem {
+  std::string field;
+  std::string message;
+};
+class ComponentIssues {
+ public:
+  void Add(std::string field, std::string message) { problems_.push_back({std::move(field), std::move(message)}); }
+  const std::vector<ComponentProblem>& Problems() const { return problems_; }
+
+ private:
+  std::vector<ComponentProblem> problems_;
+};
+using ComponentCheck = std::function<void(const Component&, ComponentIssues&)>;
+
 struct OperationInfo {
   std::string name;
   std::function<void(Component&)> invoke;
@@ -63,6 +95,8 @@ class ComponentTypeInfo {
   const FieldBinding* FindField(std::string_view name) const;
   const std::vector<std::unique_ptr<OperationInfo>>& Operations() const { return operations_; }
   const OperationInfo* FindOperation(std::string_view name) const;
+  // The rules over several fields of a component (ComponentType::Check).
+  const std::vector<ComponentCheck>& Checks() const { return checks_; }
 
   // The component is of this type or of one derived from it.
   bool IsInstance(const Component& component) const { return isInstance_(component); }
@@ -98,6 +132,7 @@ class ComponentTypeInfo {
   bool (*catchesPointer_)(void (*)()) = nullptr;
   std::vector<std::unique_ptr<FieldBinding>> fields_;
   std::vector<std::unique_ptr<OperationInfo>> operations_;
+  std::vector<ComponentCheck> checks_;
   std::vector<std::string> registrationProblems_;
 };
 
@@ -128,6 +163,23 @@ class MemberDecoded final : public DecodedField {
 // Runs a reader, turning a thrown error into a reported problem at the reader's place.
 void ReadGuarded(FieldContext& ctx, const std::function<void()>& read);
 
+// The bounds a numeric field's value must keep.
+struct NumberBounds {
+  std::optional<double> low, high;
+  bool lowOpen = false, highOpen = false;  // open: the bound itself is outside
+  bool Holds(double v) const {
+    if (low && (lowOpen ? !(v > *low) : !(v >= *low))) return false;
+    if (high && (highOpen ? !(v < *high) : !(v <= *high))) return false;
+    return true;
+  }
+  // "in 0..100000", "above 0 and below 180", "of at least 1".
+  std::string Describe() const;
+};
+// A number for messages: whole ones as typed ("100000"), others in their shortest exact form.
+std::string NumberText(double value);
+std::string NumberText(float value);
+std::string AllowedWords(const std::vector<std::string>& words);
+
 template <class C, class M>
 class MemberField final : public FieldBinding {
  public:
@@ -137,16 +189,85 @@ class MemberField final : public FieldBinding {
     auto decoded = std::make_unique<MemberDecoded<C, M>>(member_);
     const size_t before = ctx.ErrorCount();
     ReadGuarded(ctx, [&] { FieldKind<M>::Read(json, decoded->value, ctx); });
+    if (ctx.ErrorCount() == before) CheckRules(decoded->value, json, ctx);
     if (ctx.ErrorCount() != before) return nullptr;
     return decoded;
   }
+
+  NumberBounds bounds;
+  std::vector<std::string> allowed;
   nlohmann::ordered_json Write(const Component& component, const WriteContext& ctx) const override {
     return FieldKind<M>::Write(static_cast<const C&>(component).*member_, ctx);
   }
   void Needs(KindNeeds& needs) const override { FieldKind<M>::Needs(needs); }
 
  private:
+  template <class D>
+  void CheckRules(const D& value, const nlohmann::json& json, FieldContext& ctx) const {
+    if constexpr (std::is_arithmetic_v<D> && !std::is_same_v<D, bool>) {
+      if (!bounds.Holds(static_cast<double>(value))) {
+        ctx.Error("expected " + FieldKind<M>::Expected() + " " + bounds.Describe() + ", got " +
+                  NumberText(static_cast<std::conditional_t<std::is_same_v<D, float>, float, double>>(value)));
+      }
+    } else if constexpr (std::is_same_v<D, std::string>) {
+      if (!allowed.empty() && std::find(allowed.begin(), allowed.end(), value) == allowed.end()) {
+        ctx.Expected(AllowedWords(allowed), json);
+      }
+    }
+  }
+
   M C::*member_;
+};
+
+// The rules of one registered field, returned by ComponentType::Field.
+template <class C, class M>
+class FieldRules {
+ public:
+  explicit FieldRules(MemberField<C, M>& field) : field_(field) {}
+  // Numbers: inclusive bounds (Range, AtLeast, AtMost) and exclusive ones (Above, Below).
+  FieldRules& Range(double low, double high)
+    requires std::is_arithmetic_v<M>
+  {
+    return AtLeast(low).AtMost(high);
+  }
+  FieldRules& AtLeast(double low)
+    requires std::is_arithmetic_v<M>
+  {
+    field_.bounds.low = low;
+    field_.bounds.lowOpen = false;
+    return *this;
+  }
+  FieldRules& Above(double low)
+    requires std::is_arithmetic_v<M>
+  {
+    field_.bounds.low = low;
+    field_.bounds.lowOpen = true;
+    return *this;
+  }
+  FieldRules& AtMost(double high)
+    requires std::is_arithmetic_v<M>
+  {
+    field_.bounds.high = high;
+    field_.bounds.highOpen = false;
+    return *this;
+  }
+  FieldRules& Below(double high)
+    requires std::is_arithmetic_v<M>
+  {
+    field_.bounds.high = high;
+    field_.bounds.highOpen = true;
+    return *this;
+  }
+  // Strings: one of these words.
+  FieldRules& OneOf(std::initializer_list<const char*> words)
+    requires std::is_same_v<M, std::string>
+  {
+    for (const char* w : words) field_.allowed.emplace_back(w);
+    return *this;
+  }
+
+ private:
+  MemberField<C, M>& field_;
 };
 
 template <class C>
@@ -178,11 +299,24 @@ class ComponentType {
   }
 
   // A field read from and written to files under `name`; the member may belong to a base class.
+  // The result takes the field's rules (see the top of this file).
   template <class M, class B>
     requires std::is_base_of_v<B, C>
-  ComponentType& Field(std::string name, M B::*member) {
+  detail::FieldRules<C, M> Field(std::string name, M B::*member) {
     if (info_.FindField(name)) info_.registrationProblems_.push_back("field \"" + name + "\" is registered twice");
-    info_.fields_.push_back(std::make_unique<detail::MemberField<C, M>>(std::move(name), static_cast<M C::*>(member)));
+    auto field = std::make_unique<detail::MemberField<C, M>>(std::move(name), static_cast<M C::*>(member));
+    detail::MemberField<C, M>& added = *field;
+    info_.fields_.push_back(std::move(field));
+    return detail::FieldRules<C, M>(added);
+  }
+
+  // A rule over several fields, run on every instance made from a file once its values are bound.
+  template <class F>
+    requires std::is_invocable_v<F&, const C&, ComponentIssues&>
+  ComponentType& Check(F check) {
+    info_.checks_.push_back([check](const Component& c, ComponentIssues& issues) {
+      check(static_cast<const C&>(c), issues);
+    });
     return *this;
   }
 

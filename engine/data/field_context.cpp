@@ -61,9 +61,47 @@ std::shared_ptr<const detail::AssetRecord> FieldContext::LoadRecord(const std::s
   return nullptr;
 }
 
+namespace {
+
+// Writes the start of a value's text, stopping once `limit` characters are out: each level writes
+// at least one character, so neither the text nor the recursion grows with the value.
+void DescribeInto(const nlohmann::json& value, std::string& out, size_t limit) {
+  if (out.size() > limit) return;
+  auto quoted = [&](const std::string& text) {
+    const std::string start = text.size() > limit ? text.substr(0, limit + 1) : text;
+    out += nlohmann::json(start).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
+  if (value.is_object()) {
+    out += '{';
+    bool first = true;
+    for (auto it = value.begin(); it != value.end() && out.size() <= limit; ++it) {
+      if (!first) out += ',';
+      first = false;
+      quoted(it.key());
+      out += ':';
+      DescribeInto(it.value(), out, limit);
+    }
+    out += '}';
+  } else if (value.is_array()) {
+    out += '[';
+    for (size_t i = 0; i < value.size() && out.size() <= limit; ++i) {
+      if (i) out += ',';
+      DescribeInto(value[i], out, limit);
+    }
+    out += ']';
+  } else if (value.is_string()) {
+    quoted(value.get_ref<const std::string&>());
+  } else {
+    out += value.dump();
+  }
+}
+
+}  // namespace
+
 std::string DescribeJson(const nlohmann::json& value) {
   constexpr size_t kLongest = 48;
-  std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string text;
+  DescribeInto(value, text, kLongest);
   if (text.size() > kLongest) text = text.substr(0, kLongest - 3) + "...";
   return text;
 }

@@ -16,14 +16,30 @@ bool ReadNumber(const nlohmann::json& json, double& out, std::string_view what, 
   return true;
 }
 
+// The smallest magnitude that rounds to infinity as a float: FLT_MAX plus half a step (2^128 - 2^103).
+// Anything below it, "3.4028235e38" included, rounds to a finite float.
+const double kFloatOverflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+
+// A number of a file as the float it stands for; false when it is beyond every float.
+bool ToFloat(double value, float& out) {
+  if (!(std::fabs(value) < kFloatOverflow)) return false;
+  constexpr float kMax = std::numeric_limits<float>::max();
+  const double limit = static_cast<double>(kMax);
+  out = value > limit ? kMax : value < -limit ? -kMax : static_cast<float>(value);
+  return true;
+}
+
 // The shortest decimal that reads back as the same float, so files show 0.1 rather than 0.100000001.
+// Files hold doubles: should the shortest form not come back through one (it may lie within a hair
+// of the midpoint between two floats), the float's exact value is written instead.
 nlohmann::ordered_json ShortFloat(float value) {
   if (!std::isfinite(value)) throw std::domain_error("cannot write a non-finite number to a file");
   char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  (void)ec;
+  const auto written = std::to_chars(text, text + sizeof text, value);
   double shortest = 0.0;
-  std::from_chars(text, end, shortest);
+  std::from_chars(text, written.ptr, shortest);
+  float back = 0.0f;
+  if (!ToFloat(shortest, back) || back != value) shortest = static_cast<double>(value);
   // Whole values are written as whole numbers ("2", not "2.0"), as a designer would type them.
   if (std::trunc(shortest) == shortest && std::fabs(shortest) < 1e15) return static_cast<int64_t>(shortest);
   return shortest;
@@ -93,10 +109,7 @@ void ReadPlain(const nlohmann::json& json, int& out, FieldContext& ctx) {
 void ReadPlain(const nlohmann::json& json, float& out, FieldContext& ctx) {
   double value = 0.0;
   if (!ReadNumber(json, value, ExpectedPlain(&out), ctx)) return;
-  if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
-    return ctx.Error("the number " + json.dump() + " is too large for a float field");
-  }
-  out = static_cast<float>(value);
+  if (!ToFloat(value, out)) return ctx.Error("the number " + json.dump() + " is too large for a float field");
 }
 
 void ReadPlain(const nlohmann::json& json, double& out, FieldContext& ctx) {

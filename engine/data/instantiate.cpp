@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/data/asset_library.h"
+#include "engine/data/data_error.h"
 
 namespace engine {
 namespace {
@@ -70,6 +71,22 @@ void Bind(const Prefab& prefab, SceneObject** objects) {
   }
 }
 
+// The whole-component rules, on the bound values and before any hook: what a file sets in one place
+// and an override in another meets only here.
+void CheckComponents(const Prefab& prefab, SceneObject** objects) {
+  std::vector<DataProblem> problems;
+  for (const auto& [o, c] : prefab.CheckedComponents()) {
+    const Component& component = *objects[o]->Components()[1 + c];
+    const ComponentTypeInfo& type = *prefab.Objects()[o].components[c];
+    ComponentIssues issues;
+    for (const ComponentCheck& check : type.Checks()) check(component, issues);
+    for (const ComponentProblem& p : issues.Problems()) {
+      problems.push_back({prefab.DisplayName(), prefab.PathOf(o) + " " + type.Name() + "." + p.field, p.message});
+    }
+  }
+  if (!problems.empty()) throw DataError(std::move(problems));
+}
+
 Scene& SceneFor(Transform* parent) { return parent ? parent->GetScene() : Engine::Current().GetScene(); }
 
 std::vector<SceneObject*> Make(const Prefab& prefab, Scene& scene, Transform* parent) {
@@ -77,6 +94,7 @@ std::vector<SceneObject*> Make(const Prefab& prefab, Scene& scene, Transform* pa
   try {
     Build(prefab, scene, parent, objects.data());
     Bind(prefab, objects.data());
+    CheckComponents(prefab, objects.data());
   } catch (...) {
     // Nothing of a half-built instance may stay: its hooks never ran, so it goes quietly.
     for (uint32_t r : prefab.Roots()) {

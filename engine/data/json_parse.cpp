@@ -8,7 +8,17 @@
 namespace engine {
 namespace {
 
-// Builds the document like nlohmann's own parser, but stops at a key given twice in one object.
+// nlohmann's error for a number that no number type holds (1e309).
+constexpr int kNumberOverflow = 406;
+// Longest quoted text (a key, a number) put in a message.
+constexpr size_t kLongestQuote = 48;
+
+std::string Cut(const std::string& text) {
+  return text.size() <= kLongestQuote ? text : text.substr(0, kLongestQuote - 3) + "...";
+}
+
+// Builds the document like nlohmann's own parser, but stops at a key given twice in one object, at
+// a number out of range and at a value nested too deep, remembering where.
 template <class json>
 class StrictBuilder {
  public:
@@ -24,29 +34,38 @@ class StrictBuilder {
   bool end_object() { return Close(); }
   bool end_array() { return Close(); }
   bool key(typename json::string_t& k) {
-    if (stack_.back()->contains(k)) {
-      duplicate_ = k;
-      duplicatePlace_ = Place();
-      return false;
-    }
     key_ = std::move(k);
+    if (stack_.back()->contains(key_)) return Fail("the key \"" + Cut(key_) + "\" is given twice");
     return true;
   }
-  bool parse_error(size_t, const std::string&, const typename json::exception& e) {
-    error_ = e.what();
+  bool parse_error(size_t, const std::string& token, const typename json::exception& e) {
+    if (e.id == kNumberOverflow) return Fail("the number " + Cut(token) + " is too large for any number field");
+    std::string error = e.what();
     // "[json.exception.parse_error.101] parse error at line 2, column 5: ..." -> "parse error at ...".
-    if (const size_t bracket = error_.find("] "); error_.rfind("[json.", 0) == 0 && bracket != std::string::npos) {
-      error_.erase(0, bracket + 2);
+    if (const size_t bracket = error.find("] "); error.rfind("[json.", 0) == 0 && bracket != std::string::npos) {
+      error.erase(0, bracket + 2);
     }
+    failure.message = std::move(error);
+    failure.place.clear();
     return false;
   }
 
   json root;
-  std::string error_;
-  std::string duplicate_;
-  std::string duplicatePlace_;
+  JsonFailure failure;
 
  private:
+  // The step from the innermost open value to the value that comes next in it.
+  JsonStep Next() const {
+    const json& parent = *stack_.back();
+    if (parent.is_array()) return JsonStep{"", parent.size(), true};
+    return JsonStep{key_, 0, false};
+  }
+  bool Fail(std::string message) {
+    failure.message = std::move(message);
+    failure.place = steps_;
+    if (!stack_.empty()) failure.place.push_back(Next());
+    return false;
+  }
   json* Insert(json value) {
     if (stack_.empty()) {
       root = std::move(value);
@@ -54,11 +73,9 @@ class StrictBuilder {
     }
     json& parent = *stack_.back();
     if (parent.is_array()) {
-      places_.push_back("[" + std::to_string(parent.size()) + "]");
       parent.push_back(std::move(value));
       return &parent.back();
     }
-    places_.push_back("." + key_);
     json& slot = parent[key_];
     slot = std::move(value);
     return &slot;
@@ -66,44 +83,62 @@ class StrictBuilder {
   template <class V>
   bool Put(V&& v) {
     Insert(json(std::forward<V>(v)));
-    if (!stack_.empty()) places_.pop_back();
     return true;
   }
   bool Open(json value) {
-    json* inserted = Insert(std::move(value));
-    if (stack_.empty()) places_.push_back("");
-    stack_.push_back(inserted);
+    if (stack_.size() >= kMaxJsonDepth) {
+      return Fail("values nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    }
+    if (!stack_.empty()) steps_.push_back(Next());
+    stack_.push_back(Insert(std::move(value)));
     return true;
   }
   bool Close() {
     stack_.pop_back();
-    places_.pop_back();
+    if (!stack_.empty()) steps_.pop_back();
     return true;
   }
-  std::string Place() const {
-    std::string place;
-    for (const std::string& p : places_) place += p;
-    if (!place.empty() && place.front() == '.') place.erase(0, 1);
-    return place;
-  }
 
-  std::vector<json*> stack_;
-  std::vector<std::string> places_;
+  std::vector<json*> stack_;    // the open objects and lists, outermost first
+  std::vector<JsonStep> steps_; // the steps to the innermost open one
   std::string key_;
 };
 
 template <class json>
-json Parse(std::string_view text, const std::string& displayName) {
+bool TryParse(std::string_view text, json& out, JsonFailure& failure) {
   StrictBuilder<json> builder;
   const bool ok = json::sax_parse(text.begin(), text.end(), &builder);
-  if (!builder.duplicate_.empty()) {
-    throw DataError(displayName, builder.duplicatePlace_, "the key \"" + builder.duplicate_ + "\" is given twice");
-  }
-  if (!ok) throw DataError(displayName, "", builder.error_.empty() ? std::string("not valid JSON") : builder.error_);
-  return std::move(builder.root);
+  out = std::move(builder.root);
+  if (ok && builder.failure.message.empty()) return true;
+  failure = std::move(builder.failure);
+  if (failure.message.empty()) failure.message = "not valid JSON";
+  return false;
+}
+
+template <class json>
+json Parse(std::string_view text, const std::string& displayName) {
+  json out;
+  JsonFailure failure;
+  if (!TryParse(text, out, failure)) throw DataError(displayName, JsonPlaceText(failure.place), failure.message);
+  return out;
 }
 
 }  // namespace
+
+std::string JsonPlaceText(const std::vector<JsonStep>& place) {
+  constexpr size_t kShownSteps = 12;
+  std::string text;
+  for (size_t i = 0; i < place.size() && i < kShownSteps; ++i) {
+    if (place[i].isIndex) {
+      text += "[" + std::to_string(place[i].index) + "]";
+    } else {
+      if (!text.empty()) text += '.';
+      text += Cut(place[i].key);
+    }
+  }
+  if (place.size() > kShownSteps) text += "...";
+  return text;
+}
 
 nlohmann::json ParseJsonStrict(std::string_view text, const std::string& displayName) {
   return Parse<nlohmann::json>(text, displayName);
@@ -112,5 +147,7 @@ nlohmann::json ParseJsonStrict(std::string_view text, const std::string& display
 nlohmann::ordered_json ParseOrderedJsonStrict(std::string_view text, const std::string& displayName) {
   return Parse<nlohmann::ordered_json>(text, displayName);
 }
+
+bool TryParseJson(std::string_view text, nlohmann::json& out, JsonFailure& failure) { return TryParse(text, out, failure); }
 
 }  // namespace engine

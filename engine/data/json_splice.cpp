@@ -13,12 +13,18 @@ using Json = nlohmann::ordered_json;
 
 constexpr size_t kInlineWidth = 96;
 
-// Where each value of the text lies.
+// Where each value of the text lies. A member is its own struct, declared after Node, because a
+// std::pair holding the still incomplete Node does not compile everywhere.
 struct Node {
+  struct Member;
   size_t begin = 0, end = 0;
-  std::vector<std::pair<std::string, Node>> members;
+  std::vector<Member> members;
   std::vector<size_t> keyBegins;
   std::vector<Node> elements;
+};
+struct Node::Member {
+  std::string key;
+  Node value;
 };
 
 class Scanner {
@@ -59,7 +65,7 @@ class Scanner {
           n.keyBegins.push_back(i_);
           std::string key = String();
           Expect(':');
-          n.members.emplace_back(std::move(key), Value());
+          n.members.push_back(Node::Member{std::move(key), Value()});
           Space();
           if (t_[i_++] == '}') break;
         }
@@ -126,7 +132,7 @@ class Splicer {
         added += multiLine ? ",\n" + indent + key + Render(it.value(), indent.size() + key.size(), indent, true)
                            : ", " + key + Compact(it.value());
       }
-      if (!added.empty()) edits_.push_back({n.members.back().second.end, n.members.back().second.end, added});
+      if (!added.empty()) edits_.push_back({n.members.back().value.end, n.members.back().value.end, added});
       return;
     }
     if (before.is_array() && after.is_array() && before.size() == after.size() && !n.elements.empty()) {

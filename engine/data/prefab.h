@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -48,6 +49,10 @@
 namespace engine {
 
 class Prefab;
+
+// Objects of one instance nest at most this deep, nested prefabs counted: deeper files are damaged
+// or hostile, and loading, building and every walk over the tree recurse once per level.
+inline constexpr int kMaxObjectDepth = 64;
 
 // One component of an object in the file, with the fields the file sets.
 struct PrefabComponent {
@@ -120,6 +125,13 @@ class Prefab {
 
   // The object at a path from the file's roots ("/Root/Child" or "Root/Child"); -1 when none.
   int32_t FindObject(std::string_view path) const;
+  // The path of one of Objects() inside the file: "/Root/Child".
+  std::string PathOf(uint32_t object) const;
+  // How deep the objects nest: 1 for a file of single objects.
+  int Depth() const { return depth_; }
+  // The components (object index, index among its components) whose type has whole-component rules,
+  // run on each instance once its values are bound.
+  const std::vector<std::pair<uint32_t, uint32_t>>& CheckedComponents() const { return checkedComponents_; }
 
  private:
   friend class PrefabParser;
@@ -129,6 +141,8 @@ class Prefab {
   std::vector<PrefabObjectShape> objects_;
   std::vector<uint32_t> roots_;
   std::vector<uint32_t> referenceTargets_;
+  std::vector<std::pair<uint32_t, uint32_t>> checkedComponents_;
+  int depth_ = 0;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 // Reading a scene or prefab file into a Prefab, checking everything and listing every problem.
 
 #include <algorithm>
+#include <functional>
+#include <typeindex>
 
 #include "engine/data/asset_library.h"
 #include "engine/data/name_suggestion.h"
@@ -9,6 +11,88 @@
 #include "engine/data/registry.h"
 
 namespace engine {
+namespace {
+
+std::string DepthMessage() { return "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels"; }
+
+// The rest of a place inside a value: ".x[2]"; a few steps at most, so a deep value gives a short line.
+std::string Tail(const std::vector<JsonStep>& steps, size_t from) {
+  constexpr size_t kShown = 6;
+  std::string text;
+  for (size_t i = from; i < steps.size(); ++i) {
+    if (i - from == kShown) return text + "...";
+    text += steps[i].isIndex ? "[" + std::to_string(steps[i].index) + "]" : "." + steps[i].key;
+  }
+  return text;
+}
+
+// Where a fault found while parsing the text lies, in the terms of the file format: the object's
+// path, then the component field, setting or override ("/Level/Zone FieldSampler.speed"). The
+// document holds what was read before the fault, so names after it are not known yet; those
+// objects are named by their place. A place below the deepest object allowed is named there.
+// `instanceName` gives the root name of a prefab an unnamed instance makes ("" when unknown).
+std::string LocateInFile(const nlohmann::json& document, const std::vector<JsonStep>& steps,
+                         const std::function<std::string(const std::string&)>& instanceName, bool& tooDeep) {
+  tooDeep = false;
+  const nlohmann::json* at = &document;
+  size_t i = 0;
+  std::string parentPath;
+  std::string place;
+  if (document.is_array()) {
+    if (steps.empty() || !steps[0].isIndex) return "";
+    place = "[" + std::to_string(steps[0].index) + "]";
+    at = steps[0].index < document.size() ? &document[steps[0].index] : nullptr;
+    i = 1;
+  }
+  for (int depth = 1;; ++depth) {
+    if (!at || !at->is_object()) return parentPath.empty() ? place : parentPath + " " + place;
+    const auto name = at->find("name");
+    const bool named = name != at->end() && name->is_string() && !name->get_ref<const std::string&>().empty();
+    std::string shown = named ? name->get<std::string>() : std::string();
+    if (shown.empty() && at->contains("prefab") && (*at)["prefab"].is_string()) {
+      shown = instanceName((*at)["prefab"].get<std::string>());
+    }
+    if (shown.empty()) shown = place.empty() ? std::string("?") : place;
+    const std::string path = parentPath + "/" + shown;
+    if (depth > kMaxObjectDepth) {
+      tooDeep = true;
+      return path;
+    }
+    if (i == steps.size()) return path;
+    const JsonStep& step = steps[i];
+    const bool indexed = i + 1 < steps.size() && steps[i + 1].isIndex;
+    if (step.key == "children" && indexed) {
+      const auto children = at->find("children");
+      const size_t k = steps[i + 1].index;
+      at = children != at->end() && children->is_array() && k < children->size() ? &(*children)[k] : nullptr;
+      parentPath = path;
+      place = "children[" + std::to_string(k) + "]";
+      i += 2;
+      continue;
+    }
+    if (step.key == "components" && indexed) {
+      const auto components = at->find("components");
+      const size_t k = steps[i + 1].index;
+      const nlohmann::json* component =
+          components != at->end() && components->is_array() && k < components->size() ? &(*components)[k] : nullptr;
+      const bool typed = component && component->is_object() && component->contains("type") &&
+                         (*component)["type"].is_string();
+      if (typed && i + 2 < steps.size() && !steps[i + 2].isIndex) {
+        return path + " " + (*component)["type"].get<std::string>() + "." + steps[i + 2].key + Tail(steps, i + 3);
+      }
+      return path + " components[" + std::to_string(k) + "]" + Tail(steps, i + 2);
+    }
+    if (step.key == "overrides" && i + 1 < steps.size() && !steps[i + 1].isIndex) {
+      return path + " " + steps[i + 1].key + Tail(steps, i + 2);
+    }
+    if (step.key == "transform" && i + 1 < steps.size() && !steps[i + 1].isIndex) {
+      return path + " transform." + steps[i + 1].key + Tail(steps, i + 2);
+    }
+    return path + " " + step.key + Tail(steps, i + 1);
+  }
+}
+
+}  // namespace
 
 class PrefabParser {
  public:
@@ -19,17 +103,38 @@ class PrefabParser {
   }
 
   std::shared_ptr<Prefab> Parse() {
-    const nlohmann::json& document = source_.Json();
+    JsonFailure failure;
+    nlohmann::json partial;
+    const nlohmann::json* parsed = source_.TryJson(failure, partial);
+    if (!parsed) {
+      bool tooDeep = false;
+      // A syntax error has no place of its own; it names its line and column.
+      auto instanceName = [this](const std::string& prefab) {
+        AssetLibrary::Failure ignored;
+        const auto record = source_.Library().TryLoad(prefab, std::type_index(typeid(Prefab)), ignored);
+        return record ? static_cast<const Prefab*>(record->value.get())->Objects()[0].name : std::string();
+      };
+      const std::string where =
+          failure.place.empty() ? std::string() : LocateInFile(partial, failure.place, instanceName, tooDeep);
+      throw DataError(file_, where, tooDeep ? DepthMessage() : failure.message);
+    }
+    const nlohmann::json& document = *parsed;
     if (document.is_array()) {
       if (document.empty()) Problem("", "the file has no objects");
-      for (size_t i = 0; i < document.size(); ++i) ParseObject(document[i], -1, -1, "", "[" + std::to_string(i) + "]");
+      for (size_t i = 0; i < document.size(); ++i) ParseObject(document[i], -1, -1, "", "[" + std::to_string(i) + "]", 1);
     } else if (document.is_object()) {
-      ParseObject(document, -1, -1, "", "");
+      ParseObject(document, -1, -1, "", "", 1);
     } else {
       Problem("", "expected an object (a prefab) or a list of objects (a scene), got " + DescribeJson(document));
     }
     prefab_->referenceTargets_ = references_.Resolve(prefab_->objects_, prefab_->roots_, problems_);
     if (!problems_.empty()) throw DataError(std::move(problems_));
+    const auto& objects = prefab_->objects_;
+    for (uint32_t o = 0; o < objects.size(); ++o) {
+      for (uint32_t c = 0; c < objects[o].components.size(); ++c) {
+        if (!objects[o].components[c]->Checks().empty()) prefab_->checkedComponents_.emplace_back(o, c);
+      }
+    }
     return prefab_;
   }
 
@@ -40,9 +145,10 @@ class PrefabParser {
     return FieldContext(file_, std::move(where), &problems_, &source_.Library(), &references_);
   }
 
-  // `place` names an entry in messages until its name is known ("/Level children[2]").
+  // `place` names an entry in messages until its name is known ("/Level children[2]"); `depth` is
+  // 1 for a root.
   void ParseObject(const nlohmann::json& json, int32_t parentNode, int32_t parentObject, const std::string& parentPath,
-                   const std::string& place) {
+                   const std::string& place, int depth) {
     const std::string unnamed =
         parentPath.empty() ? (place.empty() ? std::string("/") : place) : parentPath + " " + place;
     if (!json.is_object()) {
@@ -68,6 +174,11 @@ class PrefabParser {
     } else if (!instance) {
       Problem(unnamed, "an object needs a \"name\"");
     }
+    if (depth > kMaxObjectDepth) {
+      // Nothing below is read: the limit is what keeps the recursion short.
+      Problem(path, DepthMessage());
+      return;
+    }
 
     for (const auto& [key, value] : json.items()) {
       static const std::vector<std::string> kObjectKeys = {"name", "tag", "layer", "active", "transform", "components",
@@ -88,6 +199,10 @@ class PrefabParser {
         if (node.prefab && node.prefab->Roots().size() != 1) {
           ctx.Error(node.prefab->Name() + " has " + std::to_string(node.prefab->Roots().size()) +
                     " roots; a prefab instance needs a prefab with exactly one");
+          node.prefab = Asset<Prefab>();
+        } else if (node.prefab && depth - 1 + node.prefab->Depth() > kMaxObjectDepth) {
+          ctx.Error(node.prefab->Name() + " is " + std::to_string(node.prefab->Depth()) + " levels deep; here that makes " +
+                    DepthMessage());
           node.prefab = Asset<Prefab>();
         }
       }
@@ -120,6 +235,7 @@ class PrefabParser {
       shape.placeholder = instance;
       objects.push_back(std::move(shape));
     }
+    prefab_->depth_ = std::max(prefab_->depth_, depth - 1 + (instance && node.prefab ? node.prefab->Depth() : 1));
     if (parentObject < 0) {
       prefab_->roots_.push_back(node.object);
     } else {
@@ -141,7 +257,7 @@ class PrefabParser {
       }
       for (size_t i = 0; i < children.size(); ++i) {
         ParseObject(children[i], static_cast<int32_t>(nodeIndex), static_cast<int32_t>(object), path,
-                    "children[" + std::to_string(i) + "]");
+                    "children[" + std::to_string(i) + "]", depth + 1);
       }
     }
   }
@@ -354,6 +470,12 @@ class PrefabParser {
 int32_t Prefab::FindObject(std::string_view path) const {
   std::string why;
   return ResolveObjectPath(objects_, roots_, -1, path, why);
+}
+
+std::string Prefab::PathOf(uint32_t object) const {
+  std::string path;
+  for (int32_t at = static_cast<int32_t>(object); at >= 0; at = objects_[at].parent) path = "/" + objects_[at].name + path;
+  return path;
 }
 
 namespace {

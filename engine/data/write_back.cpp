@@ -79,8 +79,17 @@ class WriteBack {
 
     Target target = Locate(document, component);
     for (auto& [field, value] : values) {
-      OrderedJson& place = target.overrides ? (*target.overrides)[target.overridePrefix + field] : (*target.component)[field];
-      Merge(place, std::move(value));
+      if (!target.overrides) {
+        Merge((*target.component)[field], std::move(value));
+        continue;
+      }
+      // The key the file already has for this field ("Type[0].field" too); a new one otherwise.
+      // Should it have two, both get the value, so whichever is applied last holds it.
+      std::vector<std::string> keys = OverrideKeys(*target.overrides, target, field);
+      if (keys.empty()) keys.push_back(target.overridePath + target.overrideType + "." + field);
+      for (size_t i = 0; i < keys.size(); ++i) {
+        Merge((*target.overrides)[keys[i]], i + 1 < keys.size() ? value : std::move(value));
+      }
     }
     // Only what changed is rewritten; should the edit not read back as intended, the whole file is
     // laid out afresh instead, which still keeps its content and key order.
@@ -99,8 +108,36 @@ class WriteBack {
   struct Target {
     OrderedJson* component = nullptr;
     OrderedJson* overrides = nullptr;
-    std::string overridePrefix;  // "Path/Type[1]."
+    std::string overridePath;  // "Path/", empty for the instance's root
+    std::string overrideType;  // "Type" or "Type[1]"
+    size_t index = 0;          // among the object's components of the type
   };
+
+  // The keys of `overrides` naming this field of the target: "Path/Type.field", "Path/Type[0].field".
+  std::vector<std::string> OverrideKeys(const OrderedJson& overrides, const Target& target, const std::string& field) const {
+    std::vector<std::string> keys;
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+      const std::string& key = it.key();
+      const size_t slash = key.rfind('/');
+      const std::string path = slash == std::string::npos ? std::string() : key.substr(0, slash + 1);
+      const std::string rest = slash == std::string::npos ? key : key.substr(slash + 1);
+      const size_t dot = rest.find('.');
+      if (path != target.overridePath || dot == std::string::npos || rest.substr(dot + 1) != field) continue;
+      std::string type = rest.substr(0, dot);
+      size_t index = 0;
+      if (const size_t bracket = type.find('['); bracket != std::string::npos) {
+        const std::string digits = type.substr(bracket + 1, type.size() - bracket - 2);
+        if (type.back() != ']' || digits.empty() || digits.size() > 4 ||
+            digits.find_first_not_of("0123456789") != std::string::npos) {
+          continue;
+        }
+        index = static_cast<size_t>(std::stoi(digits));
+        type.resize(bracket);
+      }
+      if (type == type_->Name() && index == target.index) keys.push_back(key);
+    }
+    return keys;
+  }
 
   [[noreturn]] void Fail(std::string where, std::string message) const {
     throw DataError(display_, std::move(where), std::move(message));
@@ -197,7 +234,9 @@ class WriteBack {
     if (!entry.contains("overrides")) entry["overrides"] = OrderedJson::object();
     Target t;
     t.overrides = &entry["overrides"];
-    t.overridePrefix = path + type_->Name() + (k ? "[" + std::to_string(k) + "]" : std::string()) + ".";
+    t.overridePath = path;
+    t.overrideType = type_->Name() + (k ? "[" + std::to_string(k) + "]" : std::string());
+    t.index = k;
     return t;
   }
 
@@ -205,7 +244,7 @@ class WriteBack {
     size_t seen = 0;
     if (entry.contains("components")) {
       for (OrderedJson& c : entry["components"]) {
-        if (c.is_object() && c.value("type", "") == type_->Name() && seen++ == k) return Target{&c, nullptr, ""};
+        if (c.is_object() && c.value("type", "") == type_->Name() && seen++ == k) return Target{&c, nullptr, "", "", 0};
       }
     }
     Fail(owner.Path(), "the file has no " + type_->Name() + " entry for this component (was it added in code?)");
@@ -215,7 +254,8 @@ class WriteBack {
     size_t k = 0;
     for (const auto& c : component.Owner().Components()) {
       if (c.get() == &component) break;
-      if (ComponentRegistry::Find(std::type_index(typeid(*c))) == type_) ++k;
+      const Component& other = *c;
+      if (ComponentRegistry::Find(std::type_index(typeid(other))) == type_) ++k;
     }
     return k;
   }

@@ -23,7 +23,7 @@ KELTRONA_REGISTER_COMPONENT(CapsuleCollider, 0) {
   type.Field("isTrigger", &CapsuleCollider::isTrigger);
   type.Field("radius", &CapsuleCollider::radius);
   type.Field("height", &CapsuleCollider::height);
-  type.Field("direction", &CapsuleCollider::direction);
+  type.Field("direction", &CapsuleCollider::direction).Range(0, 2);
 }
 
 }  // namespace engine

@@ -4,10 +4,14 @@
 // the physics module.
 
 // Bullet's inline box code trips GCC's maybe-uninitialized analysis at -O3 once a subclass emits it.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <btBulletCollisionCommon.h>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #include <cstdint>
 #include <memory>

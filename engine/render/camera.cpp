@@ -13,9 +13,15 @@
 namespace engine {
 
 KELTRONA_REGISTER_COMPONENT(Camera, 0) {
-  type.Field("fieldOfView", &Camera::fieldOfView);
-  type.Field("nearClipPlane", &Camera::nearClipPlane);
-  type.Field("farClipPlane", &Camera::farClipPlane);
+  type.Field("fieldOfView", &Camera::fieldOfView).Above(0).Below(180);
+  type.Field("nearClipPlane", &Camera::nearClipPlane).Above(0);
+  type.Field("farClipPlane", &Camera::farClipPlane).Above(0);
+  type.Check([](const Camera& c, ComponentIssues& issues) {
+    if (!(c.nearClipPlane < c.farClipPlane)) {
+      issues.Add("nearClipPlane", "the near plane (" + detail::NumberText(c.nearClipPlane) +
+                                      ") must lie before the far plane (" + detail::NumberText(c.farClipPlane) + ")");
+    }
+  });
 }
 
 Camera* Camera::Main() {

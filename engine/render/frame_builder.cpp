@@ -219,6 +219,7 @@ void FrameBuilder::AddParticles(RenderSystem& system, FrameBatches& out) {
   const size_t first = out.unlit.size();
   const Vec2 uvs[4] = {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)};
   for (ParticleSystem* ps : system.particleSystems) {
+    if (ps->canvasSpace) continue;
     for (const Particle& p : ps->Particles()) {
       Color c = p.color;
       if (ps->fadeOut) c.a *= std::clamp(p.remainingLifetime / std::max(p.startLifetime, 1e-6f), 0.0f, 1.0f);

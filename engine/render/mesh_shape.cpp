@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <vector>
@@ -113,12 +115,21 @@ void Torus(Mesh& mesh, float ring, float tube, int segments, int rings) {
 float ReadFloat(const nlohmann::json& j, const char* key) {
   const auto& v = j.at(key);
   if (!v.is_number()) throw std::invalid_argument(std::string("mesh key '") + key + "' must be a number");
-  return v.get<float>();
+  const double d = v.get<double>();
+  if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+    throw std::invalid_argument(std::string("mesh key '") + key + "' is too large, got " + v.dump());
+  }
+  return static_cast<float>(d);
 }
 
 int ReadInt(const nlohmann::json& j, const char* key) {
   const auto& v = j.at(key);
   if (!v.is_number_integer()) throw std::invalid_argument(std::string("mesh key '") + key + "' must be a whole number");
+  // A number beyond int would wrap (4294967299 to 3) and pass the range checks.
+  const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                                           : v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                                 v.get<int64_t>() <= std::numeric_limits<int>::max();
+  if (!fits) throw std::invalid_argument(std::string("mesh key '") + key + "' is too large, got " + v.dump());
   return v.get<int>();
 }
 

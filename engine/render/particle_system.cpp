@@ -67,9 +67,11 @@ KELTRONA_REGISTER_COMPONENT(ParticleSystem, 0) {
   type.Field("shape", &ParticleSystem::shape);
   type.Field("shapeAngle", &ParticleSystem::shapeAngle);
   type.Field("shapeRadius", &ParticleSystem::shapeRadius);
-  type.Field("maxParticles", &ParticleSystem::maxParticles);
+  // The store is reserved whole when the emitter starts.
+  type.Field("maxParticles", &ParticleSystem::maxParticles).Range(0, kMaxParticlesLimit);
   type.Field("fadeOut", &ParticleSystem::fadeOut);
   type.Field("seed", &ParticleSystem::seed);
+  type.Field("canvasSpace", &ParticleSystem::canvasSpace);
   type.Operation("Play", &ParticleSystem::Play);
   type.Operation("Stop", &ParticleSystem::Stop);
   type.Operation("StopAndClear", &ParticleSystem::StopAndClear);

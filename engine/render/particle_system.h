@@ -35,6 +35,9 @@ struct ParticleBurst {
 
 enum class EmitterShape : uint8_t { Cone, Sphere };
 
+// The most particles one emitter may keep (files are refused beyond it): about 5 MB of store.
+inline constexpr int kMaxParticlesLimit = 100000;
+
 class ParticleSystem final : public RenderComponent {
  public:
   // Settings (designer data).
@@ -54,6 +57,7 @@ class ParticleSystem final : public RenderComponent {
   int maxParticles = 1000;
   bool fadeOut = true;       // alpha follows the remaining share of life
   int seed = 0;              // non-zero: every Play restarts this sequence; 0: a seed of its own
+  bool canvasSpace = false;  // drawn by the canvas it sits on (sizes in canvas units), not by the camera
 
   // Control.
   void Play();                    // starts (or restarts) a cycle

@@ -14,7 +14,7 @@ KELTRONA_REGISTER_COMPONENT(ScreenText, 0) {
   type.Field("offset", &ScreenText::offset);
   type.Field("size", &ScreenText::size);
   type.Field("color", &ScreenText::color);
-  type.Field("alignment", &ScreenText::alignment);
+  type.Field("alignment", &ScreenText::alignment).OneOf({"left", "center", "right"});
 }
 
 TextAlign ScreenText::Align() const {

@@ -4,11 +4,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/camera/camera_brain.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/data/registry.h"
 #include "game/flow/execution_order.h"
 #include "game/save/save_load_handler.h"
+#include "game/ui/ui_manager.h"
 
 using Keltrona::SaveLoad::SaveFileError;
 using Keltrona::SaveLoad::SaveLoadHandler;
@@ -20,6 +22,15 @@ KELTRONA_REGISTER_COMPONENT(GameManager, ExecutionOrder::kManagers) {
   type.Field("underwaterFollowcam", &GameManager::underwaterFollowcam);
   type.Field("shopCam", &GameManager::shopCam);
   type.Field("levelEndCam", &GameManager::levelEndCam);
+  type.Field("virtualTargetGroup", &GameManager::virtualTargetGroup);
+  type.Field("virtualCameraLockSettings", &GameManager::virtualCameraLockSettings);
+  type.Operation("SwitchCamToUnderWater", &GameManager::SwitchCamToUnderWater);
+  type.Operation("SwitchCamToPlayer", &GameManager::SwitchCamToPlayer);
+  type.Operation("SetDefaultUnderwaterCameraSettings", &GameManager::SetDefaultUnderwaterCameraSettings);
+  type.Operation("ShopToGameCam", &GameManager::ShopToGameCam);
+  type.Operation("ResetCameras", &GameManager::ResetCameras);
+  type.Operation("SetLevelCompleteCamera", &GameManager::SetLevelCompleteCamera);
+  type.Operation("SetShopCam", &GameManager::SetShopCam);
   type.Operation("Load", &GameManager::Load);
   type.Operation("Save", &GameManager::Save);
 }
@@ -28,15 +39,20 @@ void GameManager::OnCreate() {
   Singleton::OnCreate();
   _mainCam = GetScene().FindWithTag("MainCamera");
   camOffsetValue = engine::Vec3(0.0f);
+  TakeFollowComponents();
   saveData = std::make_shared<SaveData>();
   Load();
   SetLevelCounter(saveData->levelCount);
 
   // Appended here, before any other component adds its handlers, so that everything after them on
-  // level complete already sees the number of the next level, and the progress is written before
-  // the next level is spawned.
+  // level complete already sees the number of the next level and the level-end camera, and the
+  // cameras are reset and the progress written before the next level is spawned.
+  OnLevelComplete.Append(this, &GameManager::SetLevelCompleteCamera);
+  OnLevelFail.Append(this, &GameManager::SetLevelCompleteCamera);
   OnLevelComplete.Append(this, [this] { SetLevelCounter(LevelCounter() + 1); });
+  OnBetweenLevels.Append(this, &GameManager::ResetCameras);
   OnBetweenLevels.Append(this, &GameManager::Save);
+  engine::CameraBrain::Get().liveCameraChanged.Append(this, [this] { TraceLiveCamera(); });
 }
 
 void GameManager::SetLevelCounter(int32_t value) { _levelCounter = std::clamp(value, kFirstLevel, kLastLevel); }
@@ -56,9 +72,14 @@ void GameManager::Load() {
 
 void GameManager::Save() {
   // Each field comes from the component that owns it; the record keeps what it holds for owners
-  // that are not in the game yet (money, meter and toggles of the screen manager, the level
-  // handler's last level index, the hat shop's hats).
+  // that are not in the game yet (the level handler's last level index, the hat shop's hats).
   saveData->levelCount = LevelCounter();
+  if (const UIManager* ui = UIManager::instance.Get()) {
+    saveData->money = ui->CurrentMoney();
+    saveData->unlockProgress = ui->UnlockProgressValue();
+    if (const engine::Toggle* mute = ui->muteToggle.Get()) saveData->mute = mute->IsOn();
+    if (const engine::Toggle* haptic = ui->hapticToggle.Get()) saveData->haptic = haptic->IsOn();
+  }
   try {
     SaveLoadHandler::SaveGameData(*saveData);
   } catch (const SaveFileError& e) {

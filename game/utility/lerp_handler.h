@@ -12,16 +12,24 @@
 namespace Keltrona::Utility {
 
 // A borrowed parameterless callback: it refers to the caller's callable for the length of one call
-// and never copies or allocates, so per-frame callers can pass a lambda each frame for free.
+// and never copies or allocates, so per-frame callers can pass a lambda each frame for free. A
+// callable that can be empty (a std::function, a function pointer) and is empty counts as absent.
 class LerpCallback {
  public:
   LerpCallback() = default;
   LerpCallback(std::nullptr_t) {}
   template <class F>
     requires(!std::is_same_v<std::remove_cvref_t<F>, LerpCallback> && std::is_invocable_r_v<void, F&>)
-  LerpCallback(F&& callable)  // NOLINT: implicit, so a lambda can be passed as is
-      : target_(const_cast<void*>(static_cast<const void*>(&callable))),
-        call_([](void* target) { (*static_cast<std::remove_reference_t<F>*>(target))(); }) {}
+  LerpCallback(F&& callable) {  // NOLINT: implicit, so a lambda can be passed as is
+    using Callable = std::remove_cvref_t<F>;
+    if constexpr (std::is_pointer_v<Callable>) {
+      if (callable == nullptr) return;
+    } else if constexpr (requires(const Callable& c) { c.operator bool(); }) {
+      if (!static_cast<bool>(callable)) return;
+    }
+    target_ = const_cast<void*>(static_cast<const void*>(&callable));
+    call_ = [](void* target) { (*static_cast<std::remove_reference_t<F>*>(target))(); };
+  }
 
   explicit operator bool() const { return call_ != nullptr; }
   void operator()() const { call_(target_); }

@@ -13,4 +13,9 @@ inline void ExpectVec(const engine::Vec3& got, const engine::Vec3& want, float t
   EXPECT_NEAR(got.z, want.z, tolerance) << "z";
 }
 
+inline void ExpectVec(const engine::Vec2& got, const engine::Vec2& want, float tolerance = 1e-5f) {
+  EXPECT_NEAR(got.x, want.x, tolerance) << "x";
+  EXPECT_NEAR(got.y, want.y, tolerance) << "y";
+}
+
 }  // namespace testing_support

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_error.h"
 
 using engine::ConvertToMixFormat;
 using engine::kMixRate;
@@ -57,4 +58,24 @@ TEST(AudioClip, KnowsItsLengthAndLoudness) {
   EXPECT_FLOAT_EQ(clip->Rms(), 0.5f);
   EXPECT_EQ(clip->Source().channels, 2);
   EXPECT_EQ(clip->Source().bitsPerSample, 32);
+}
+
+// What a clip may become is limited, and the limit is checked on the frame count, before anything
+// is converted: a low-rate file grows hundreds of times.
+TEST(AudioClip, AClipLargerThanTheLimitIsRefusedNamingRateAndSize) {
+  constexpr size_t kFramesAtLimit = engine::kMaxClipBytes / (engine::kMixChannels * sizeof(float));
+  EXPECT_EQ(engine::MixedClipBytes(kFramesAtLimit, kMixRate), engine::kMaxClipBytes);
+  EXPECT_EQ(engine::MixedClipBytes(1000, 1000), 44100u * 2 * sizeof(float));
+  EXPECT_NO_THROW(engine::CheckClipSize("a.wav", kFramesAtLimit, 2, kMixRate));
+  try {
+    engine::CheckClipSize("sounds/low.wav", 5'000'000, 1, 1000);
+    ADD_FAILURE() << "a clip of 1.7 GB passed";
+  } catch (const engine::AudioError& e) {
+    EXPECT_STREQ(e.what(), "sounds/low.wav: 5000000 frames of mono at 1000 Hz would become 1683 MB as a clip (stereo at "
+                           "44100 Hz); a clip may take at most 64 MB");
+  }
+  EXPECT_THROW(engine::CheckClipSize("a.wav", kFramesAtLimit + 1, 2, kMixRate), engine::AudioError);
+  // Samples made in code meet the same limit (a recipe of long duration).
+  const std::vector<float> samples(kFramesAtLimit / 44 + 1000, 0.0f);
+  EXPECT_THROW(engine::AudioClip::FromSamples("long", samples, 1, 1000), engine::AudioError);
 }

@@ -125,6 +125,41 @@ TEST(WavFile, DamagedAndUnsupportedFilesNameTheFileAndTheFault) {
     const std::string message = ErrorOf(c.make());
     EXPECT_EQ(message.rfind("sounds/broken.wav: ", 0), 0u) << message;
     EXPECT_NE(message.find(c.fragment), std::string::npos) << message;
+    // Probing the headers finds the same fault.
+    std::string probed = "(no error)";
+    try {
+      engine::ProbeWav("sounds/broken.wav", c.make());
+    } catch (const AudioError& e) {
+      probed = e.what();
+    }
+    EXPECT_EQ(probed, message);
+  }
+}
+
+TEST(WavFile, ProbingTellsTheFormatAndFramesWithoutDecoding) {
+  WavBuilder w;
+  w.channels = 2;
+  w.rate = 22050;
+  w.Samples16({1, 2, 3, 4, 5, 6});
+  const engine::WavInfo info = engine::ProbeWav("a.wav", w.Build());
+  EXPECT_EQ(info.sampleRate, 22050);
+  EXPECT_EQ(info.channels, 2);
+  EXPECT_EQ(info.bitsPerSample, 16);
+  EXPECT_EQ(info.frames, 3u);
+}
+
+// A low-rate file is refused on its headers, naming the file, its rate and what it would become.
+TEST(WavFile, ALowRateFileTooLargeAsAClipIsRefusedBeforeDecoding) {
+  WavBuilder w;
+  w.rate = 1000;
+  w.bits = 8;
+  w.data.assign(2'000'000, 128);
+  try {
+    engine::DecodeWav("sounds/low.wav", w.Build());
+    ADD_FAILURE() << "decoded";
+  } catch (const AudioError& e) {
+    EXPECT_STREQ(e.what(), "sounds/low.wav: 2000000 frames of mono at 1000 Hz would become 673 MB as a clip (stereo at "
+                           "44100 Hz); a clip may take at most 64 MB");
   }
 }
 

@@ -91,7 +91,7 @@ const std::vector<BrokenCase>& Cases() {
        {R"(data/broken.json: /A children[0]: an object needs a "name")"}},
       {"key given twice",
        {{"broken.json", R"({"name": "A", "components": [{"type": "FieldSampler", "speed": 1, "speed": 2}]})"}},
-       {R"(data/broken.json: components[0]: the key "speed" is given twice)"}},
+       {R"(data/broken.json: /A FieldSampler.speed: the key "speed" is given twice)"}},
       {"syntax error",
        {{"broken.json", "{\"name\": \"A\",\n}"}},
        {R"(data/broken.json: parse error at line 2, column 1: syntax error while parsing object key - unexpected '}'; expected string literal)"}},

@@ -184,6 +184,28 @@ TEST(CheckCommand, PassesOnTheAssetsAndNamesAMisspeltField) {
   EXPECT_NE(broken.out.find(expected), std::string::npos) << broken.out << "\nexpected: " << expected;
 }
 
+// What the game would refuse when it loads or starts a file, the check refuses too, in the same words.
+TEST(CheckCommand, RefusesWhatTheGameWouldRefuseAtRunTime) {
+  TempDir dir;
+  dir.Write("cam.json", R"({"name": "Cam", "components": [{"type": "Camera", "nearClipPlane": 5, "farClipPlane": 1}]})");
+  dir.Write("big.json", R"({"name": "Fx", "components": [{"type": "ParticleSystem", "maxParticles": 2e9}]})");
+  dir.Write("label.json", R"({"name": "Label", "components": [{"type": "ScreenText", "alignment": "diagonal"}]})");
+  dir.Write("mesh.json", R"({"name": "Pipe", "components": [{"type": "MeshFilter", "mesh": {"shape": "cylinder", "segments": 4294967299}}]})");
+  dir.Write("view.json", R"({"name": "Cam", "components": [{"type": "Camera", "fieldOfView": -5}]})");
+  dir.Write("huge.json", R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Camera", "fieldOfView": 1e309}]}]})");
+  dir.Write("twice.json", R"({"name": "A", "children": [{"name": "B", "layer": 1, "layer": 2}]})");
+  const std::string root = dir.Path().string();
+  const CommandRun run = RunCheck(root);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, root + "/big.json: /Fx ParticleSystem.maxParticles: expected a whole number in 0..100000, got 2000000000\n" +
+                         root + "/cam.json: /Cam Camera.nearClipPlane: the near plane (5) must lie before the far plane (1)\n" +
+                         root + "/huge.json: /A/B Camera.fieldOfView: the number 1e309 is too large for any number field\n" +
+                         root + R"(/label.json: /Label ScreenText.alignment: expected "left", "center" or "right", got "diagonal")" + "\n" +
+                         root + "/mesh.json: /Pipe MeshFilter.mesh: mesh key 'segments' is too large, got 4294967299\n" +
+                         root + R"(/twice.json: /A/B layer: the key "layer" is given twice)" + "\n" +
+                         root + "/view.json: /Cam Camera.fieldOfView: expected a number above 0 and below 180, got -5\n");
+}
+
 TEST(CheckCommand, RefusesAMissingFolder) { EXPECT_EQ(RunCheck("/nonexistent/keltrona-assets").status, 64); }
 
 }  // namespace

@@ -152,5 +152,39 @@ TEST(WriteBackLayout, OnlyTheChangedValuesAreRewritten) {
             "]\n");
 }
 
+// An override the file already holds under an indexed key ("Type[0].field") is the one written:
+// a new "Type.field" beside it would lose to it on reload.
+TEST(WriteBackLayout, AnIndexedOverrideKeyIsWrittenInPlace) {
+  struct Case {
+    const char* overrides;  // as the file holds them
+    const char* written;    // after speed 4.5 is written back
+  };
+  const Case cases[] = {
+      {R"({"Body/FieldSampler[0].speed": 1})", R"({"Body/FieldSampler[0].speed": 4.5})"},
+      {R"({"Body/FieldSampler.speed": 1})", R"({"Body/FieldSampler.speed": 4.5})"},
+      {R"({"Body/FieldSampler.speed": 1, "Body/FieldSampler[0].speed": 3})",
+       R"({"Body/FieldSampler.speed": 4.5, "Body/FieldSampler[0].speed": 4.5})"},
+      {R"({"Body/FieldSampler[0].label": "x"})", R"({"Body/FieldSampler[0].label": "x", "Body/FieldSampler.speed": 4.5})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.overrides);
+    testing_support::Harness harness;
+    TempDir dir;
+    dir.CopyFromSource("tests/data/prefabs", "prefabs");
+    dir.CopyFromSource("tests/data/tables", "tables");
+    dir.Write("pond.json", std::string(R"({"name": "Pond", "children": [{"prefab": "prefabs/fish.json", "overrides": )") +
+                               c.overrides + "}]}\n");
+    engine::AssetLibrary library(dir.Path(), "data");
+    const auto roots = engine::LoadScene(library, "pond.json");
+    auto* body = roots[0]->GetTransform().Find("Fish/Body")->Owner().GetComponent<FieldSampler>();
+    body->speed = 4.5f;
+    engine::WriteBackFields(library, "pond.json", roots, *body, {"speed"});
+    EXPECT_EQ(engine::ParseOrderedJsonStrict(dir.Read("pond.json"), "pond.json")["children"][0]["overrides"],
+              Json::parse(c.written));
+    const auto again = engine::LoadScene(library, "pond.json");
+    EXPECT_EQ(again[0]->GetTransform().Find("Fish/Body")->Owner().GetComponent<FieldSampler>()->speed, 4.5f);
+  }
+}
+
 }  // namespace
 }  // namespace data_test

@@ -13,6 +13,7 @@
 #include "game/save/save_load_handler.h"
 #include "game/save/save_record_writer.h"
 #include "tests/game/save/temp_data_dir.h"
+#include "tests/support/game_rig.h"
 #include "tests/support/harness.h"
 
 using Keltrona::SaveLoad::SaveLoadHandler;
@@ -25,9 +26,7 @@ namespace {
 
 class GameManagerTest : public ::testing::Test {
  protected:
-  GameManager& Create(const std::string& name = "GameManager") {
-    return h.Make(name).AddComponent<GameManager>();
-  }
+  GameManager& Create(const std::string& name = "GameManager") { return testing_support::MakeGameManager(name); }
   void Store(const SaveData& record) { WriteBytes(dir.SavePath(), WriteSaveRecord(record)); }
   std::optional<SaveData> Stored() { return SaveLoadHandler::ReadSaveFile(dir.SavePath()); }
 
@@ -79,9 +78,12 @@ TEST_F(GameManagerTest, TheCounterWriteClamps) {
 TEST_F(GameManagerTest, ItsOwnHandlersComeFirstOnTheFourLists) {
   GameManager& gm = Create();
   EXPECT_TRUE(gm.OnLevelStart.Empty());
-  EXPECT_TRUE(gm.OnLevelFail.Empty());
-  EXPECT_EQ(gm.OnLevelComplete.Size(), 1u);
-  EXPECT_EQ(gm.OnBetweenLevels.Size(), 1u);
+  EXPECT_EQ(gm.OnLevelFail.Size(), 1u);
+  EXPECT_TRUE(gm.OnLevelFail.Contains(&gm, &GameManager::SetLevelCompleteCamera));
+  EXPECT_EQ(gm.OnLevelComplete.Size(), 2u);
+  EXPECT_TRUE(gm.OnLevelComplete.Contains(&gm, &GameManager::SetLevelCompleteCamera));
+  EXPECT_EQ(gm.OnBetweenLevels.Size(), 2u);
+  EXPECT_TRUE(gm.OnBetweenLevels.Contains(&gm, &GameManager::ResetCameras));
   EXPECT_TRUE(gm.OnBetweenLevels.Contains(&gm, &GameManager::Save));
 
   // Handlers the other components add in their first-frame hooks.
@@ -120,7 +122,7 @@ TEST_F(GameManagerTest, TheSaveBetweenLevelsHoldsTheNextLevelsCounter) {
 
   // A restart finds the progress where it was.
   testing_support::Harness restarted;
-  GameManager& again = restarted.Make("GameManager").AddComponent<GameManager>();
+  GameManager& again = testing_support::MakeGameManager();
   EXPECT_EQ(again.LevelCounter(), 3);
   EXPECT_EQ(again.saveData->lastLevelIndex, 4);
   EXPECT_TRUE(again.saveData->haptic);
@@ -134,7 +136,7 @@ TEST_F(GameManagerTest, ASaveThatCannotBeWrittenLeavesTheRaiseGoingAndTriesAgain
     SCOPED_TRACE(unwritable);
     engine::SetCurrentDataDir(unwritable);
     testing_support::Harness game;
-    GameManager& gm = game.Make("GameManager").AddComponent<GameManager>();
+    GameManager& gm = testing_support::MakeGameManager();
     EXPECT_EQ(gm.LevelCounter(), 1);
     int spawned = 0;
     gm.OnBetweenLevels.Append([&] { ++spawned; });  // the level handler's spawn comes later in the list

@@ -1,5 +1,7 @@
 #include "game/utility/lerp_handler.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/time.h"
@@ -129,6 +131,29 @@ TEST_F(LerpHandlerTest, FollowsScaledTime) {
   handler.SmoothLerp(0.0f, 1.0f, 1.0f);
   for (int i = 0; i < 8; ++i) NextFrame();  // 0.5 s of real time, 0.25 s of game time
   EXPECT_FLOAT_EQ(handler.SmoothLerp(0.0f, 1.0f, 1.0f), 0.25f);
+}
+
+// An empty std::function or a null function pointer is no callback: the lerp ends without a call.
+TEST_F(LerpHandlerTest, AnEmptyCallbackIsSkippedAtTheEnd) {
+  const std::function<void()> empty;
+  void (*none)() = nullptr;
+  std::function<void()> counting = [this] { ++calls; };
+  AdvanceTo(1.0);
+  EXPECT_FLOAT_EQ(handler.SmoothLerp(0.0f, 4.0f, 1.0f, empty), 0.0f);
+  AdvanceTo(3.0);
+  EXPECT_FLOAT_EQ(handler.SmoothLerp(0.0f, 4.0f, 1.0f, empty), 4.0f);  // ends here; must not throw
+  EXPECT_FALSE(handler.isInUse);
+
+  EXPECT_FLOAT_EQ(handler.SmoothLerp(engine::Vec3(0.0f), engine::Vec3(2.0f), 1.0f, none).x, 0.0f);
+  AdvanceTo(5.0);
+  EXPECT_FLOAT_EQ(handler.SmoothLerp(engine::Vec3(0.0f), engine::Vec3(2.0f), 1.0f, none).x, 2.0f);  // no call
+  EXPECT_FALSE(handler.isInUse);
+
+  // A std::function that holds a target is still called.
+  handler.SmoothLerp(0.0f, 1.0f, 1.0f, counting);
+  AdvanceTo(7.0);
+  handler.SmoothLerp(0.0f, 1.0f, 1.0f, counting);
+  EXPECT_EQ(calls, 1);
 }
 
 }  // namespace

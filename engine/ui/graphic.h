@@ -1,0 +1,49 @@
+#pragma once
+// Graphic: the base of widgets that draw (Image, Text). A raycast target takes part in the pointer
+// hit test: the topmost one under the pointer decides which widget gets a press, so a panel or a
+// cover blocks what lies under it.
+
+#include <memory>
+
+#include "engine/core/color.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/render/ui_pass.h"
+
+namespace engine {
+
+class RectTransform;
+class Sprite;
+
+// Drawing on a canvas: canvas points in, UI pass units out.
+class UiPainter {
+ public:
+  UiPainter(UiPass& pass, Vec2 center, float scale) : pass_(pass), center_(center), scale_(scale) {}
+  Vec2 ToPass(Vec2 canvasPoint) const { return center_ + canvasPoint * scale_; }
+  float Scale() const { return scale_; }
+  UiPass& Pass() { return pass_; }
+
+  // A rectangle, optionally with rounded corners (radius in canvas units).
+  void Rect(Vec2 canvasMin, Vec2 canvasSize, const Color& color, float cornerRadius = 0.0f);
+  void Image(Vec2 canvasMin, Vec2 canvasSize, const std::shared_ptr<const Sprite>& sprite, const Color& tint);
+  // Text with its first baseline at a canvas point.
+  void Text(std::string_view text, Vec2 canvasBaseline, float size, const Color& color, TextAlign align);
+
+ private:
+  UiPass& pass_;
+  Vec2 center_;
+  float scale_;
+};
+
+class Graphic : public Component {
+ public:
+  Color color = Color::White();
+  bool raycastTarget = true;
+
+  // Draws the widget in its laid-out rectangle; tint multiplies every colour (press feedback).
+  virtual void Paint(UiPainter& painter, const RectTransform& rect, const Color& tint) const = 0;
+};
+
+Color Multiply(const Color& a, const Color& b);
+
+}  // namespace engine

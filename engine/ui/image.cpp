@@ -1,0 +1,47 @@
+#include "engine/ui/image.h"
+
+#include <algorithm>
+
+#include "engine/data/registry.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+KELTRONA_REGISTER_COMPONENT(Image, 0) {
+  type.Field("color", &Image::color);
+  type.Field("raycastTarget", &Image::raycastTarget);
+  type.Field("sprite", &Image::sprite);
+  type.Field("cornerRadius", &Image::cornerRadius);
+  type.Field("borderColor", &Image::borderColor);
+  type.Field("borderWidth", &Image::borderWidth);
+  type.Field("shadowColor", &Image::shadowColor);
+  type.Field("shadowOffset", &Image::shadowOffset);
+  type.Field("preserveAspect", &Image::preserveAspect);
+}
+
+void Image::Paint(UiPainter& painter, const RectTransform& rect, const Color& tint) const {
+  Vec2 lo = rect.CanvasMin(), size = rect.CanvasSize();
+  const float k = std::min(std::abs(rect.CanvasScale().x), std::abs(rect.CanvasScale().y));
+  const float radius = cornerRadius * k;
+  if (shadowColor.a > 0.0f) painter.Rect(lo + shadowOffset * k, size, Multiply(shadowColor, tint), radius);
+  if (sprite) {
+    if (preserveAspect && sprite->Height() > 0 && size.y != 0.0f) {
+      const float aspect = static_cast<float>(sprite->Width()) / static_cast<float>(sprite->Height());
+      const Vec2 fitted = std::abs(size.x / size.y) > aspect ? Vec2(size.y * aspect, size.y) : Vec2(size.x, size.x / aspect);
+      lo += (size - fitted) * 0.5f;
+      size = fitted;
+    }
+    std::shared_ptr<const Sprite> shared(sprite.Record()->value, sprite.Get());
+    painter.Image(lo, size, shared, Multiply(color, tint));
+    return;
+  }
+  const float border = std::min(borderWidth * k, std::min(std::abs(size.x), std::abs(size.y)) * 0.5f);
+  if (border > 0.0f && borderColor.a > 0.0f) {
+    painter.Rect(lo, size, Multiply(borderColor, tint), radius);
+    painter.Rect(lo + Vec2(border), size - Vec2(2.0f * border), Multiply(color, tint), std::max(radius - border, 0.0f));
+    return;
+  }
+  painter.Rect(lo, size, Multiply(color, tint), radius);
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#include "game/flow/particle_manager.h"
+
+#include <stdexcept>
+
+#include "engine/data/registry.h"
+#include "game/flow/execution_order.h"
+
+KELTRONA_REGISTER_COMPONENT(ParticleManager, ExecutionOrder::kManagers) {
+  type.Field("waterBoblesEffect", &ParticleManager::waterBoblesEffect);
+  type.Field("collectedFloatingMoneyTextes", &ParticleManager::collectedFloatingMoneyTextes);
+  type.Operation("PlayWaterBooblesEffect", &ParticleManager::PlayWaterBooblesEffect);
+}
+
+void ParticleManager::PlayWaterBooblesEffect() {
+  engine::ParticleSystem* effect = waterBoblesEffect.Get();
+  if (!effect) throw std::runtime_error("ParticleManager on " + Owner().Path() + ": waterBoblesEffect is not set");
+  effect->Clear();
+  effect->Play();
+}
