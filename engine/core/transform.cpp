@@ -12,6 +12,7 @@ void Transform::MarkDirty() {
   // A clean transform always has clean parents, so a dirty one already has dirty children.
   if (dirty_) return;
   dirty_ = true;
+  ++poseEdits_;
   for (Transform* child : children_) child->MarkDirty();
 }
 
