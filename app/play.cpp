@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/autoplay.h"
 #include "app/command.h"
 #include "app/press_option.h"
 #include "engine/audio/audio_mixer.h"
@@ -41,6 +42,7 @@ struct PlayOptions {
   std::string assets;
   std::string dataDir;
   std::string trace;
+  LevelRunOptions run;
 };
 
 int ParseCount(const std::string& option, const std::string& value) {
@@ -63,7 +65,8 @@ PlayOptions Parse(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value (see --help)");
       return args[++i];
     };
-    if (a == "--headless") {
+    if (ParseLevelRunOption(args, i, o.run)) {
+    } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--frames") {
       o.frames = ParseCount(a, value());
@@ -94,7 +97,21 @@ PlayOptions Parse(const std::vector<std::string>& args) {
   return o;
 }
 
-int RunHeadless(engine::Engine& engine, int frames, PressDriver& presses) {
+int RunHeadless(engine::Engine& engine, int frames, PressDriver& presses, const LevelRunOptions& run) {
+  if (run.levels > 0) {
+    // A bound of levels: frames until it is reached (--frames, or an hour of game, caps it).
+    const int cap = frames > 0 ? frames : 60 * 60 * 60;
+    int ran = 0;
+    while (!LevelRunDone() && ran < cap) {
+      ++ran;
+      presses.BeforeFrame(engine.GetScene(), ran);
+      engine.Tick(1.0f / 60.0f);
+    }
+    std::printf("keltrona: %d level end%s in %d frames headless (%.2f s of game time)\n", LevelRunEnds(),
+                LevelRunEnds() == 1 ? "" : "s", ran, engine::Time::Now());
+    if (!LevelRunDone()) throw std::runtime_error("--levels " + std::to_string(run.levels) + " not reached in " + std::to_string(ran) + " frames");
+    return 0;
+  }
   if (frames < 0) frames = 600;
   for (int frame = 1; frame <= frames; ++frame) {
     presses.BeforeFrame(engine.GetScene(), frame);
@@ -113,13 +130,17 @@ int RunWindow(engine::Engine& engine, engine::Window& window, const PlayOptions&
   engine::WindowLoopOptions loop;
   loop.maxFrames = o.frames;
   presses.BeforeFrame(engine.GetScene(), 1);
-  loop.afterFrame = [&](int frames) { presses.BeforeFrame(engine.GetScene(), frames + 1); };
+  loop.afterFrame = [&](int frames) {
+    presses.BeforeFrame(engine.GetScene(), frames + 1);
+    if (LevelRunDone()) input.RequestQuit();
+  };
   if (!o.screenshot.empty()) {
     // Screenshots step a fixed 1/60 s, so one command always gives one picture.
     loop.fixedStep = 1.0f / 60.0f;
     loop.afterFrame = [&](int frames) {
       if (frames == o.frames) engine::WriteScreenshot(render.GetRenderer(), o.screenshot);
       presses.BeforeFrame(engine.GetScene(), frames + 1);
+      if (LevelRunDone()) input.RequestQuit();
     };
   }
   const int frames = engine::RunWindowLoop(engine, window, input, loop);
@@ -148,6 +169,7 @@ void PrintPlayOptions() {
       "  --assets DIR      the asset folder (default: the source tree's assets/)\n"
       "  --data-dir DIR    where progress is kept (else $KELTRONA_DATA_DIR, else the per-user folder)\n"
       "  --trace FILE      write one JSON line per game event to FILE");
+  PrintLevelRunOptions();
 }
 
 int Play(const std::vector<std::string>& args) {
@@ -177,8 +199,9 @@ int Play(const std::vector<std::string>& args) {
   engine::AssetLibrary library(o.assets, "assets");
   if (window) engine::Input::Get().SetWindowSize(engine::Vec2(window->Size()));
   engine::LoadScene(library, o.scene);
+  StartLevelRun(engine, o.run);
   PressDriver presses(o.presses);
-  if (!window) return RunHeadless(engine, o.frames, presses);
+  if (!window) return RunHeadless(engine, o.frames, presses, o.run);
   engine::Haptics::Get().OpenDevices();
   return RunWindow(engine, *window, o, presses);
 }

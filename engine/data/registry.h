@@ -9,6 +9,11 @@
 //     type.Operation("Recenter", &BoxCollider::Recenter);  // public parameterless operations
 //   }
 //
+// A field may carry rules (a range, allowed words) and a type whole-component checks, which the
+// loader and `keltrona check` apply alike (component_type.h):
+//
+//     type.Field("direction", &CapsuleCollider::direction).Range(0, 2);  // an axis: x, y or z
+//
 // The name in files is the class name without its namespaces. The execution order (lower runs first
 // in every phase, default 0) and the name go into engine::Scene for every instance, however made.
 //

@@ -9,6 +9,9 @@
 #include "engine/core/scene.h"
 #include "engine/data/registry.h"
 #include "game/flow/execution_order.h"
+#include "game/flow/level_handler.h"
+#include "game/sea/ocean_disabler.h"
+#include "game/services/trace.h"
 #include "game/save/save_load_handler.h"
 #include "game/ui/ui_manager.h"
 
@@ -37,9 +40,11 @@ KELTRONA_REGISTER_COMPONENT(GameManager, ExecutionOrder::kManagers) {
 
 void GameManager::OnCreate() {
   Singleton::OnCreate();
+  levelHandler = GetComponent<LevelHandler>();
   _mainCam = GetScene().FindWithTag("MainCamera");
   camOffsetValue = engine::Vec3(0.0f);
   TakeFollowComponents();
+  oceanDisabler = _mainCam ? _mainCam->GetComponent<OceanDisabler>() : nullptr;
   saveData = std::make_shared<SaveData>();
   Load();
   SetLevelCounter(saveData->levelCount);
@@ -80,10 +85,14 @@ void GameManager::Save() {
     if (const engine::Toggle* mute = ui->muteToggle.Get()) saveData->mute = mute->IsOn();
     if (const engine::Toggle* haptic = ui->hapticToggle.Get()) saveData->haptic = haptic->IsOn();
   }
+  if (LevelHandler* handler = levelHandler.Get()) saveData->lastLevelIndex = handler->lastLevelIndex;
   try {
     SaveLoadHandler::SaveGameData(*saveData);
   } catch (const SaveFileError& e) {
     engine::Log(std::string("could not save the progress (") + e.what() +
                 "); it stays in memory and the next save tries again");
+    if (game::Trace::On()) game::Trace::Event("save", {{"ok", false}});
+    return;
   }
+  if (game::Trace::On()) game::Trace::Event("save", {{"ok", true}});
 }

@@ -15,6 +15,10 @@
 #include "game/flow/singleton.h"
 #include "game/save/save_data.h"
 
+class LevelHandler;
+class OceanDisabler;
+class PlayerMovement;
+
 class GameManager : public Singleton<GameManager> {
  public:
   static constexpr int32_t kFirstLevel = 1;
@@ -35,6 +39,10 @@ class GameManager : public Singleton<GameManager> {
   engine::Ref<engine::TargetGroup> virtualTargetGroup;
   engine::Ref<LockCameraSettings> virtualCameraLockSettings;
 
+  // Found in the creation hook: the level handler on this object, the ocean fader on the main camera.
+  engine::Ref<LevelHandler> levelHandler;
+  engine::Ref<OceanDisabler> oceanDisabler;
+
   // What the next camera switch adds to the follow offset of the camera it switches to; set by the
   // camera reset and the trigger zones, not by the designer.
   engine::Vec3 camOffsetValue{0.0f};
@@ -52,6 +60,9 @@ class GameManager : public Singleton<GameManager> {
   // The diver's object; the diver registers itself.
   engine::Ref<engine::SceneObject> Player() const { return _player; }
   void SetPlayer(engine::Ref<engine::SceneObject> player) { _player = player; }
+  // The diver's movement component; the diver registers itself.
+  engine::Ref<PlayerMovement> PlayerScript() const { return _playerScript; }
+  void SetPlayerScript(engine::Ref<PlayerMovement> script) { _playerScript = script; }
 
   // The number of the level being played.
   int32_t LevelCounter() const { return _levelCounter; }
@@ -92,5 +103,6 @@ class GameManager : public Singleton<GameManager> {
   engine::Ref<engine::FollowBody> _underwaterTransposer;
   engine::Ref<engine::SceneObject> _mainCam;
   engine::Ref<engine::SceneObject> _player;
+  engine::Ref<PlayerMovement> _playerScript;
   int32_t _levelCounter = kFirstLevel;
 };

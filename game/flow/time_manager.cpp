@@ -8,12 +8,18 @@
 #include "engine/core/time.h"
 #include "engine/data/registry.h"
 #include "game/flow/execution_order.h"
+#include "game/services/trace.h"
 
 KELTRONA_REGISTER_COMPONENT(TimeManager, ExecutionOrder::kManagers) {}
 
 void TimeManager::SetTimeScale(float endValue, float lerpTime) {
   if (!std::isfinite(endValue) || endValue < 0.0f) {
     throw std::invalid_argument("time scale target must be a finite value of 0 or more, got " + std::to_string(endValue));
+  }
+  if (game::Trace::On()) {
+    // Designer values, read from text: four decimals say them as written.
+    auto rounded = [](float v) { return std::round(static_cast<double>(v) * 1e4) / 1e4; };
+    game::Trace::Event("time_scale", {{"to", rounded(endValue)}, {"seconds", rounded(lerpTime)}});
   }
   if (_change) StopRoutine(_change);
   _change = StartRoutine(TimeScaleHandler(endValue, lerpTime));

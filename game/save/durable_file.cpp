@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "game/save/save_file_error.h"
 
@@ -55,6 +57,13 @@ void SyncDirectory(const std::string& directory) {
 
 void ReplaceFileDurably(const std::string& path, std::span<const uint8_t> bytes, const std::string& backupPath) {
   const std::string temporary = path + ".tmp";
+  // A data folder given on the command line may not exist yet: made here, or progress would never be
+  // kept. A plain file in its place still fails below, naming the path.
+  if (!Exists(DirectoryOf(path))) {
+    std::error_code error;
+    std::filesystem::create_directories(DirectoryOf(path), error);
+    if (error) throw SaveFileError("cannot make the folder " + DirectoryOf(path) + ": " + error.message());
+  }
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) Fail("cannot create", temporary, errno);
   try {

@@ -224,6 +224,27 @@ TEST(HostileFile, AChainOfPrefabsTooLongIsRefusedNotRecursedThrough) {
   EXPECT_NO_THROW(library.Load<engine::Prefab>("p390.json"));
 }
 
+// The deepest recursion files can cause: every file of the longest chain allowed is nearly as deep as
+// objects may nest, and holds the next at its deepest object. It ends in a clear error, well within
+// the stack (the sanitizer builds have the largest frames).
+TEST(HostileFile, TheDeepestChainOfDeepPrefabsEndsInAnError) {
+  testing_support::Harness harness;
+  TempDir dir;
+  const int files = static_cast<int>(engine::kMaxLoadDepth) + 1;
+  for (int i = 0; i < files; ++i) {
+    std::string text = NestedObjects(engine::kMaxObjectDepth - 1, "P");
+    if (i + 1 < files) {
+      const std::string leaf = R"({"name": "P"})";
+      text.replace(text.find(leaf), leaf.size(), R"({"name": "P", "children": [{"prefab": "p)" + std::to_string(i + 1) + R"(.json"}]})");
+    }
+    dir.Write("p" + std::to_string(i) + ".json", text);
+  }
+  engine::AssetLibrary library(dir.Path(), "data");
+  const std::vector<std::string> lines = ProblemLines([&] { library.Load<engine::Prefab>("p0.json"); });
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.front().find("prefab: cannot use p1.json"), std::string::npos) << lines.front();
+}
+
 // A value built in code may be deeper than any file: its description stays short all the same.
 TEST(HostileFile, AWrongTypedValueOfAnyDepthIsDescribedInAFewCharacters) {
   nlohmann::json deep = nlohmann::json::array();

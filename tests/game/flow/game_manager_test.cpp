@@ -132,7 +132,7 @@ TEST_F(GameManagerTest, ASaveThatCannotBeWrittenLeavesTheRaiseGoingAndTriesAgain
   // Run as root, permission bits stop nothing; these paths fail for everyone.
   const std::string regularFile = dir.File("not-a-folder");
   WriteBytes(regularFile, {1, 2, 3});
-  for (const std::string& unwritable : {regularFile + "/data", dir.File("missing/folder")}) {
+  for (const std::string& unwritable : {regularFile + "/data", regularFile + "/deeper/data"}) {
     SCOPED_TRACE(unwritable);
     engine::SetCurrentDataDir(unwritable);
     testing_support::Harness game;

@@ -185,15 +185,23 @@ TEST_F(SaveLoadHandlerTest, AMissingSaveWithABackupLoadsTheBackup) {
 
 TEST_F(SaveLoadHandlerTest, ASaveIntoAFolderThatCannotBeWrittenThrowsAndNamesIt) {
   WriteBytes(dir.File("plain-file"), {1});
-  for (const std::string& folder : {dir.File("plain-file"), dir.File("does-not-exist")}) {
+  for (const std::string& folder : {dir.File("plain-file"), dir.File("plain-file/below")}) {
     engine::SetCurrentDataDir(folder);
     try {
       SaveLoadHandler::SaveGameData(Record(1, 1));
       ADD_FAILURE() << "saved into " << folder;
     } catch (const SaveFileError& e) {
-      EXPECT_NE(std::string(e.what()).find(folder + "/Keltrona.save.tmp"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(folder), std::string::npos) << e.what();
     }
   }
+}
+
+TEST_F(SaveLoadHandlerTest, AMissingDataFolderIsMadeAndTheSaveKept) {
+  const std::string folder = dir.File("new/deeper");
+  engine::SetCurrentDataDir(folder);
+  SaveLoadHandler::SaveGameData(Record(7, 3));
+  EXPECT_EQ(AsSaveData(SaveLoadHandler::LoadGameData()), Record(7, 3));
+  EXPECT_EQ(FileNames(folder), std::vector<std::string>{"Keltrona.save"});
 }
 
 // A write that fails midway (a full disk, here a file-size limit) leaves the previous save as it was.

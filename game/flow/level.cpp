@@ -1,0 +1,30 @@
+#include "game/flow/level.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/data/registry.h"
+#include "game/diver/move_modifier.h"
+#include "game/diver/player_movement.h"
+#include "game/flow/game_manager.h"
+#include "game/ui/level_need_tracker.h"
+#include "game/ui/progress_tracker.h"
+#include "game/ui/ui_manager.h"
+
+KELTRONA_REGISTER_COMPONENT(Level, 0) {
+  type.Field("targetFishCount", &Level::targetFishCount);
+  type.Field("targetGemCount", &Level::targetGemCount);
+  type.Field("changeStartOffset", &Level::changeStartOffset);
+  type.Field("player_Y_Offset", &Level::player_Y_Offset);
+}
+
+void Level::OnEnable() {
+  if (changeStartOffset) GameManager::instance->PlayerScript()->SetPlayerStart_Y_Offset(player_Y_Offset);
+  _huntCount = 0;
+  for (const MoveModifier* zone : Owner().GetComponentsInChildren<MoveModifier>()) {
+    if (zone->Enabled() && zone->isTimeScaleChanger && zone->timeScale < 1.0f) ++_huntCount;
+  }
+  // A level spawned in a scene without the screens (a tool's or a test's) has no bar or labels to set.
+  if (UIManager* ui = UIManager::instance.Get()) {
+    if (ProgressTracker* bar = ui->progressBar.Get()) bar->SetHuntCount(_huntCount);
+    if (LevelNeedTracker* needs = ui->levelNeeds.Get()) needs->SetLevelNeeds(targetFishCount, targetGemCount);
+  }
+}

@@ -1,0 +1,83 @@
+// The game scene's screens drawn in a window (a private Xvfb when there is no display): the menu's
+// start button, the settings panel over it once opened, the shoot button of the in-level screen.
+// Skipped without a display.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/render/gles_renderer.h"
+#include "engine/render/render_system.h"
+#include "tests/game/ui/game_scene_fixture.h"
+#include "tests/support/test_window.h"
+
+namespace {
+
+struct Picture {
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  // Pixels passing a test in a band of rows (0 top .. 1 bottom).
+  template <class Test>
+  int Count(float top, float bottom, Test test) const {
+    int n = 0;
+    for (int y = static_cast<int>(top * static_cast<float>(height)); y < static_cast<int>(bottom * static_cast<float>(height)); ++y) {
+      for (int x = 0; x < width; ++x) {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+        n += test(p[0], p[1], p[2]) ? 1 : 0;
+      }
+    }
+    return n;
+  }
+};
+
+bool StartOrange(int r, int g, int b) { return r > 230 && g > 110 && g < 170 && b < 80; }
+bool PanelWhite(int r, int g, int b) { return r > 235 && g > 240 && b > 245; }
+bool ShootRed(int r, int g, int b) { return r > 220 && g < 100 && b < 90; }
+
+class GamePicture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    window = testing_support::OpenTestWindow(&why);
+    if (!window) GTEST_SKIP() << why;
+    scene = std::make_unique<game_scene_test::GameScene>();
+    engine::RenderSystem::Get().SetRenderer(std::make_unique<engine::GlesRenderer>(*window));
+  }
+  void TearDown() override {
+    if (scene) engine::RenderSystem::Get().SetRenderer(nullptr);
+    scene.reset();
+    window.reset();
+  }
+  Picture Shoot(int frames) {
+    scene->h.Step(frames);
+    Picture p;
+    EXPECT_TRUE(engine::RenderSystem::Get().GetRenderer().ReadPixels(p.rgba, p.width, p.height));
+    window->SwapBuffers();
+    return p;
+  }
+  std::unique_ptr<engine::Window> window;
+  std::unique_ptr<game_scene_test::GameScene> scene;
+};
+
+TEST_F(GamePicture, TheMenuThenTheSettingsPanelThenTheShootButton) {
+  const Picture menu = Shoot(10);
+  ASSERT_EQ(menu.width, 540);
+  // The start button is a wide orange bar across the lower third.
+  EXPECT_GT(menu.Count(0.68f, 0.76f, StartOrange), 20000);
+  EXPECT_LT(menu.Count(0.4f, 0.62f, PanelWhite), 1000);
+
+  ASSERT_TRUE(scene->Press("SettingsButton"));
+  const Picture settings = Shoot(60);
+  EXPECT_GT(settings.Count(0.4f, 0.7f, PanelWhite), 30000);
+  EXPECT_LT(settings.Count(0.68f, 0.76f, StartOrange), 1000);  // the start button is hidden
+
+  ASSERT_TRUE(scene->Press("CloseButton"));
+  scene->h.Step(60);
+  ASSERT_TRUE(scene->Press("StartButton"));
+  const Picture level = Shoot(5);
+  EXPECT_GT(level.Count(0.75f, 0.92f, ShootRed), 8000);  // the red disc, less its white ring
+  EXPECT_LT(level.Count(0.68f, 0.76f, StartOrange), 1000);
+}
+
+}  // namespace
