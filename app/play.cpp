@@ -14,6 +14,7 @@
 #include "app/autoplay.h"
 #include "app/command.h"
 #include "app/press_option.h"
+#include "app/startup_timings.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
@@ -42,6 +43,7 @@ struct PlayOptions {
   std::string assets;
   std::string dataDir;
   std::string trace;
+  bool timings = false;
   LevelRunOptions run;
 };
 
@@ -85,6 +87,8 @@ PlayOptions Parse(const std::vector<std::string>& args) {
       if (o.dataDir.empty()) throw std::invalid_argument("--data-dir needs a folder name");
     } else if (a == "--trace") {
       o.trace = value();
+    } else if (a == "--timings") {
+      o.timings = true;
     } else {
       throw std::invalid_argument("unknown option '" + a + "' (see --help)");
     }
@@ -123,11 +127,19 @@ int RunHeadless(engine::Engine& engine, int frames, PressDriver& presses, const 
   return 0;
 }
 
-int RunWindow(engine::Engine& engine, engine::Window& window, const PlayOptions& o, PressDriver& presses) {
+int RunWindow(engine::Engine& engine, engine::Window& window, const PlayOptions& o, PressDriver& presses,
+              StartupTimings& timings) {
   engine::Input& input = engine::Input::Get();
   engine::RenderSystem& render = engine::RenderSystem::Get();
   render.SetRenderer(std::make_unique<engine::GlesRenderer>(window));
+  timings.Mark("renderer (shaders)");
   engine::WindowLoopOptions loop;
+  loop.afterPresent = [&](int frames) {
+    if (frames != 1 || timings.Printed()) return;
+    engine::AudioMixer& mixer = engine::AudioMixer::Get();
+    timings.Background("sound device", mixer.DeviceOpening() ? -1.0 : mixer.DeviceOpenMilliseconds());
+    timings.PrintAtFirstFrame("first frame (tick, draw, present)");
+  };
   loop.maxFrames = o.frames;
   presses.BeforeFrame(engine.GetScene(), 1);
   loop.afterFrame = [&](int frames) {
@@ -168,22 +180,39 @@ void PrintPlayOptions() {
       "                    pressed); repeatable, pressed in order\n"
       "  --assets DIR      the asset folder (default: the source tree's assets/)\n"
       "  --data-dir DIR    where progress is kept (else $KELTRONA_DATA_DIR, else the per-user folder)\n"
-      "  --trace FILE      write one JSON line per game event to FILE");
+      "  --trace FILE      write one JSON line per game event to FILE\n"
+      "  --timings         print the start-up stages and their times at the first frame");
   PrintLevelRunOptions();
 }
 
+namespace {
+// Closes the sound device before the engine goes, so that a device still opening in the background
+// is waited for while the rest of SDL is up.
+struct SoundCloser {
+  ~SoundCloser() {
+    if (engine::AudioMixer* mixer = engine::AudioMixer::Find()) mixer->CloseDevice();
+  }
+};
+}  // namespace
+
 int Play(const std::vector<std::string>& args) {
+  StartupTimings timings;
   PlayOptions o = Parse(args);
+  timings.Enable(o.timings);
   if (!o.screenshot.empty() && o.frames < 0) o.frames = 1;
 
   std::unique_ptr<engine::Window> window;
   if (!o.headless) {
     try {
-      // Text needs the font; better to say so now than to draw a frame without it.
+      // Text needs the font; better to say so now than to draw a frame without it. Its atlas is baked
+      // among the assets, so the start does not rasterise every glyph.
+      engine::Font::SetBakedFolder(o.assets + "/fonts");
       (void)engine::Font::Default();
+      timings.Mark(engine::Font::Default().FromBakedAtlas() ? "font (baked atlas)" : "font (atlas built)");
       engine::WindowOptions options;
       options.allowOffscreen = !o.screenshot.empty();
       window = std::make_unique<engine::Window>(options);
+      timings.Mark("window");
     } catch (const engine::DisplayUnavailable& e) {
       if (!o.screenshot.empty()) throw std::runtime_error(std::string(e.what()) + "; a screenshot needs a display");
       std::fprintf(stderr, "keltrona: %s; running headless\n", e.what());
@@ -194,16 +223,23 @@ int Play(const std::vector<std::string>& args) {
 
   if (!o.trace.empty()) game::Trace::Open(o.trace);
   engine::Engine engine;
-  // Sound only with a window; without a device the game goes on silently.
-  if (window) engine::AudioMixer::Get().OpenDevice();
+  SoundCloser soundCloser;
+  if (window) {
+    // Controllers first: SDL's subsystems must not start on two threads at once, and the sound device
+    // opens on a thread of its own (sound only with a window; without a device the game goes on
+    // silently). The first frames do not wait for it.
+    engine::Haptics::Get().OpenDevices();
+    engine::AudioMixer::Get().OpenDeviceInBackground();
+    timings.Mark("controllers");
+  }
   engine::AssetLibrary library(o.assets, "assets");
   if (window) engine::Input::Get().SetWindowSize(engine::Vec2(window->Size()));
   engine::LoadScene(library, o.scene);
   StartLevelRun(engine, o.run);
+  timings.Mark("assets and scene");
   PressDriver presses(o.presses);
   if (!window) return RunHeadless(engine, o.frames, presses, o.run);
-  engine::Haptics::Get().OpenDevices();
-  return RunWindow(engine, *window, o, presses);
+  return RunWindow(engine, *window, o, presses, timings);
 }
 
 }  // namespace app

@@ -12,9 +12,12 @@ class AudioDevice {
   // Called on the audio thread to fill `frames` interleaved stereo frames.
   using Callback = void (*)(void* user, float* out, int frames);
 
-  // Opens SDL's default output device and starts it; null with `error` set when there is none (no
-  // driver, no sound card). SDL_AUDIODRIVER chooses the driver ("dummy", "disk", "pulseaudio", ...).
-  static std::unique_ptr<AudioDevice> Open(Callback callback, void* user, std::string& error);
+  // Opens SDL's default output device and starts it (or leaves it paused until Start); null with
+  // `error` set when there is none (no driver, no sound card). SDL_AUDIODRIVER chooses the driver
+  // ("dummy", "disk", "pulseaudio", ...). Any thread may open one.
+  static std::unique_ptr<AudioDevice> Open(Callback callback, void* user, std::string& error, bool start = true);
+  // Lets the callback run.
+  void Start();
   // Stops the callback (waiting for a running one to return) and closes the device.
   ~AudioDevice();
   AudioDevice(const AudioDevice&) = delete;

@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <chrono>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -107,6 +108,18 @@ struct GlesRenderer::Impl {
   GLuint white = 0, atlas = 0;
   std::unordered_map<uint64_t, GLuint> textures;
   Vec2 lastViewport{0.0f};
+  bool fillProfile = false;
+  std::array<double, kFillEntries> fill{};
+  std::chrono::steady_clock::time_point fillMark;
+
+  // With the fill profile on: waits for the GL work so far and books its time to `entry`.
+  void Book(size_t entry) {
+    if (!fillProfile) return;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    fill[entry] += std::chrono::duration<double, std::milli>(now - fillMark).count();
+    fillMark = now;
+  }
 
   GLuint TextureFor(const Sprite* sprite) {
     if (!sprite) return white;
@@ -198,11 +211,27 @@ GlesRenderer::~GlesRenderer() {
   for (Program* p : {&g.lit, &g.outline, &g.unlit}) glDeleteProgram(p->id);
 }
 
+void GlesRenderer::SetFillProfile(bool on) {
+  impl_->fillProfile = on;
+  impl_->fill.fill(0.0);
+}
+const std::array<double, GlesRenderer::kFillEntries>& GlesRenderer::FillMilliseconds() const { return impl_->fill; }
+static_assert(static_cast<size_t>(Material::UiImage) + 2 == GlesRenderer::kFillEntries);
+const char* GlesRenderer::FillEntryName(size_t entry) {
+  static constexpr const char* kNames[kFillEntries] = {"lit",      "lit_outlined", "outline_hull", "lit_transparent", "sprite",
+                                                       "line",     "particle",     "ui_atlas",     "ui_image",        "clear_upload"};
+  return entry < kFillEntries ? kNames[entry] : "";
+}
+
 Vec2 GlesRenderer::ViewportSize() const { return Vec2(impl_->window->DrawableSize()); }
 
 FrameStats GlesRenderer::Draw(const FrameBatches& f) {
   Impl& g = *impl_;
   FrameStats stats;
+  if (g.fillProfile) {
+    glFinish();
+    g.fillMark = std::chrono::steady_clock::now();
+  }
   const glm::ivec2 size(f.viewport);
   g.lastViewport = f.viewport;
   glViewport(0, 0, size.x, size.y);
@@ -217,6 +246,7 @@ FrameStats GlesRenderer::Draw(const FrameBatches& f) {
   g.outlineStream.Upload(f.outline);
   g.unlitStream.Upload(f.unlit);
   g.uiStream.Upload(f.ui);
+  g.Book(kFillEntries - 1);
 
   // The scene is left-handed and its projection keeps that orientation, so front faces wind clockwise.
   glFrontFace(GL_CW);
@@ -306,6 +336,7 @@ FrameStats GlesRenderer::Draw(const FrameBatches& f) {
       }
     }
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    g.Book(static_cast<size_t>(b.material));
     ++stats.drawCalls;
     stats.triangles += static_cast<int>(b.count / 3);
   }

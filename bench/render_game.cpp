@@ -1,0 +1,113 @@
+// The game scene drawn at 540 x 960 on the GLES backend (mesa's software renderer under Xvfb when
+// there is no GPU): the menu, and a running level (the start button tapped, then ten seconds in).
+// Reports frames a second, draw calls and allocations per frame; the *Fill benchmarks finish every
+// batch before the next and report the milliseconds each material takes, to show where the fill
+// goes. Pin it for comparable figures: taskset -c 0,1 with LP_NUM_THREADS=2 (or 1). Skipped without
+// a display.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bench/bench_support.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/data/asset_library.h"
+#include "engine/data/instantiate.h"
+#include "engine/platform/data_dir.h"
+#include "engine/platform/input.h"
+#include "engine/platform/virtual_display.h"
+#include "engine/platform/window.h"
+#include "engine/render/gles_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/widget_press.h"
+
+namespace {
+
+std::filesystem::path SourceRoot() {
+  const char* root = std::getenv("KELTRONA_SOURCE_DIR");
+  return root && *root ? std::filesystem::path(root) : std::filesystem::path(__FILE__).parent_path().parent_path();
+}
+
+// A fresh save in a folder of the benchmark's own, so every run starts at the same level.
+void UseScratchDataDir() {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "keltrona-bench-render";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  engine::SetCurrentDataDir(dir.string());
+}
+
+enum class Screen { Menu, Level };
+
+void DrawGame(benchmark::State& state, Screen screen, bool fill) {
+  engine::SetLogEcho(false);
+  std::string why;
+  if (!engine::EnsureDisplay(&why)) {
+    state.SkipWithError(("no display: " + why).c_str());
+    return;
+  }
+  std::unique_ptr<engine::Window> window;
+  try {
+    window = std::make_unique<engine::Window>(engine::WindowOptions{540, 960, "Keltrona bench", false});
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
+  UseScratchDataDir();
+  {
+    engine::Engine engine;
+    engine::RenderSystem& render = engine::RenderSystem::Get();
+    auto owned = std::make_unique<engine::GlesRenderer>(*window);
+    engine::GlesRenderer& gles = *owned;
+    render.SetRenderer(std::move(owned));
+    engine::Input::Get().SetWindowSize(engine::Vec2(window->Size()));
+    engine::AssetLibrary library(SourceRoot() / "assets", "assets");
+    engine::LoadScene(library, "scenes/game.json");
+    auto frame = [&] {
+      engine.Tick(1.0f / 60.0f);
+      window->SwapBuffers();
+    };
+    for (int i = 0; i < 120; ++i) frame();
+    if (screen == Screen::Level) {
+      engine::Selectable* start = engine::FindPressable(engine.GetScene(), "StartButton");
+      if (!start || !engine::QueueTap(*start)) {
+        state.SkipWithError("the start button cannot be pressed");
+        render.SetRenderer(nullptr);
+        return;
+      }
+      for (int i = 0; i < 600; ++i) frame();
+    }
+    gles.SetFillProfile(fill);
+    const uint64_t before = bench_support::AllocationCount();
+    for (auto _ : state) frame();
+    const double frames = static_cast<double>(state.iterations());
+    if (fill) {
+      for (size_t e = 0; e < engine::GlesRenderer::kFillEntries; ++e) {
+        const double ms = gles.FillMilliseconds()[e] / frames;
+        if (ms > 0.0) state.counters[std::string("ms_") + engine::GlesRenderer::FillEntryName(e)] = ms;
+      }
+    } else {
+      state.counters["allocs_per_frame"] = static_cast<double>(bench_support::AllocationCount() - before) / frames;
+      state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    }
+    state.counters["draw_calls"] = render.LastFrame().drawCalls;
+    state.counters["triangles"] = render.LastFrame().triangles;
+    render.SetRenderer(nullptr);
+  }
+}
+
+void BM_RenderMenu(benchmark::State& state) { DrawGame(state, Screen::Menu, false); }
+void BM_RenderLevel(benchmark::State& state) { DrawGame(state, Screen::Level, false); }
+void BM_RenderMenuFill(benchmark::State& state) { DrawGame(state, Screen::Menu, true); }
+void BM_RenderLevelFill(benchmark::State& state) { DrawGame(state, Screen::Level, true); }
+// A fixed count of frames, so the level frames measured are the same stretch of the same level.
+BENCHMARK(BM_RenderMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+BENCHMARK(BM_RenderLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+BENCHMARK(BM_RenderMenuFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(120);
+BENCHMARK(BM_RenderLevelFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(120);
+
+}  // namespace
