@@ -7,10 +7,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/bench_support.h"
 #include "engine/core/engine.h"
@@ -39,6 +42,66 @@ void UseScratchDataDir() {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   engine::SetCurrentDataDir(dir.string());
+}
+
+// Pixels each material's triangles cover on screen in a frame, back faces and hidden parts included,
+// in millions (a full screen of 540 x 960 is 0.52): the overdraw the rasteriser faces.
+void CountCoverage(const engine::FrameBatches& f, benchmark::State& state) {
+  const engine::Mat4 ui = glm::mat4(2.0f / f.canvasSize.x, 0, 0, 0, 0, 2.0f / f.canvasSize.y, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1);
+  double pixels[engine::GlesRenderer::kFillEntries] = {};
+  auto area = [&](const engine::Mat4& m, const engine::Vec3& a, const engine::Vec3& b, const engine::Vec3& c) {
+    std::vector<engine::Vec2> poly;
+    for (const engine::Vec3* v : {&a, &b, &c}) {
+      const engine::Vec4 clip = m * engine::Vec4(*v, 1.0f);
+      if (clip.w <= 1e-4f) return 0.0;  // crosses the eye plane: rare here, left out
+      poly.push_back((engine::Vec2(clip) / clip.w * 0.5f + 0.5f) * f.viewport);
+    }
+    // Clipped to the screen, one edge of it at a time.
+    for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
+      const int axis = edge % 2;
+      const float limit = edge < 2 ? 0.0f : f.viewport[axis];
+      auto inside = [&](const engine::Vec2& p) { return edge < 2 ? p[axis] >= limit : p[axis] <= limit; };
+      std::vector<engine::Vec2> out;
+      for (size_t i = 0; i < poly.size(); ++i) {
+        const engine::Vec2 p = poly[i], q = poly[(i + 1) % poly.size()];
+        if (inside(p)) out.push_back(p);
+        if (inside(p) != inside(q)) out.push_back(p + (q - p) * ((limit - p[axis]) / (q[axis] - p[axis])));
+      }
+      poly = std::move(out);
+    }
+    double twice = 0.0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const engine::Vec2 p = poly[i], q = poly[(i + 1) % poly.size()];
+      twice += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+    }
+    return std::abs(twice) * 0.5;
+  };
+  for (const engine::Batch& b : f.batches) {
+    double sum = 0.0;
+    for (uint32_t i = b.first; i + 2 < b.first + b.count; i += 3) {
+      switch (b.material) {
+        case engine::Material::Lit:
+        case engine::Material::LitOutlined:
+        case engine::Material::LitTransparent:
+          sum += area(f.viewProjection, f.lit[i].position, f.lit[i + 1].position, f.lit[i + 2].position);
+          break;
+        case engine::Material::OutlineHull:
+          sum += area(f.viewProjection, f.outline[i].position, f.outline[i + 1].position, f.outline[i + 2].position);
+          break;
+        case engine::Material::UiAtlas:
+        case engine::Material::UiImage:
+          sum += area(ui, f.ui[i].position, f.ui[i + 1].position, f.ui[i + 2].position);
+          break;
+        default:
+          sum += area(f.viewProjection, f.unlit[i].position, f.unlit[i + 1].position, f.unlit[i + 2].position);
+          break;
+      }
+    }
+    pixels[static_cast<size_t>(b.material)] += sum;
+  }
+  for (size_t e = 0; e + 1 < engine::GlesRenderer::kFillEntries; ++e) {
+    if (pixels[e] > 0.0) state.counters[std::string("Mpx_") + engine::GlesRenderer::FillEntryName(e)] = pixels[e] / 1e6;
+  }
 }
 
 enum class Screen { Menu, Level };
@@ -86,6 +149,7 @@ void DrawGame(benchmark::State& state, Screen screen, bool fill) {
     for (auto _ : state) frame();
     const double frames = static_cast<double>(state.iterations());
     if (fill) {
+      CountCoverage(render.LastBatches(), state);
       for (size_t e = 0; e < engine::GlesRenderer::kFillEntries; ++e) {
         const double ms = gles.FillMilliseconds()[e] / frames;
         if (ms > 0.0) state.counters[std::string("ms_") + engine::GlesRenderer::FillEntryName(e)] = ms;
