@@ -5,11 +5,15 @@
 //   keltrona --headless [--frames N]  no window: N frames of the fixed step (600 by default)
 //   keltrona --screenshot FILE --frames N   N frames of the fixed step in a window, then FILE (PNG)
 
+#include <chrono>
 #include <cstdio>
+#include <exception>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "app/autoplay.h"
 #include "app/command.h"
@@ -127,12 +131,11 @@ int RunHeadless(engine::Engine& engine, int frames, PressDriver& presses, const 
   return 0;
 }
 
-int RunWindow(engine::Engine& engine, engine::Window& window, const PlayOptions& o, PressDriver& presses,
-              StartupTimings& timings) {
+int RunWindow(engine::Engine& engine, engine::Window& window, std::unique_ptr<engine::GlesRenderer> renderer,
+              const PlayOptions& o, PressDriver& presses, StartupTimings& timings) {
   engine::Input& input = engine::Input::Get();
   engine::RenderSystem& render = engine::RenderSystem::Get();
-  render.SetRenderer(std::make_unique<engine::GlesRenderer>(window));
-  timings.Mark("renderer (shaders)");
+  render.SetRenderer(std::move(renderer));
   engine::WindowLoopOptions loop;
   loop.afterPresent = [&](int frames) {
     if (frames != 1 || timings.Printed()) return;
@@ -195,51 +198,102 @@ struct SoundCloser {
 };
 }  // namespace
 
+// Runs a job on a thread of its own; Finish waits for it and throws what it threw.
+class Background {
+ public:
+  template <class Job>
+  explicit Background(Job job)
+      : thread_([this, job = std::move(job)] {
+          const auto start = std::chrono::steady_clock::now();
+          try {
+            job();
+          } catch (...) {
+            error_ = std::current_exception();
+          }
+          milliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }) {}
+  ~Background() {
+    if (thread_.joinable()) thread_.join();
+  }
+  Background(const Background&) = delete;
+  Background& operator=(const Background&) = delete;
+  // Returns how long the job took.
+  double Finish() {
+    if (thread_.joinable()) thread_.join();
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+    return milliseconds_;
+  }
+
+ private:
+  std::exception_ptr error_;
+  double milliseconds_ = 0.0;
+  std::thread thread_;
+};
+
 int Play(const std::vector<std::string>& args) {
   StartupTimings timings;
   PlayOptions o = Parse(args);
   timings.Enable(o.timings);
   if (!o.screenshot.empty() && o.frames < 0) o.frames = 1;
 
-  std::unique_ptr<engine::Window> window;
+  if (!o.dataDir.empty()) engine::SetCurrentDataDir(engine::ResolveDataDir(o.dataDir));
+  if (!o.trace.empty()) game::Trace::Open(o.trace);
+  // The font's atlas is baked among the assets, so no start rasterises every glyph.
+  engine::Font::SetBakedFolder(o.assets + "/fonts");
   if (!o.headless) {
-    try {
-      // Text needs the font; better to say so now than to draw a frame without it. Its atlas is baked
-      // among the assets, so the start does not rasterise every glyph.
-      engine::Font::SetBakedFolder(o.assets + "/fonts");
-      (void)engine::Font::Default();
-      timings.Mark(engine::Font::Default().FromBakedAtlas() ? "font (baked atlas)" : "font (atlas built)");
-      engine::WindowOptions options;
-      options.allowOffscreen = !o.screenshot.empty();
-      window = std::make_unique<engine::Window>(options);
-      timings.Mark("window");
-    } catch (const engine::DisplayUnavailable& e) {
-      if (!o.screenshot.empty()) throw std::runtime_error(std::string(e.what()) + "; a screenshot needs a display");
-      std::fprintf(stderr, "keltrona: %s; running headless\n", e.what());
-    }
+    // Text needs the font; better to say so now than to draw a frame without it.
+    timings.Mark(engine::Font::Default().FromBakedAtlas() ? "font (baked atlas)" : "font (atlas built)");
   }
 
-  if (!o.dataDir.empty()) engine::SetCurrentDataDir(engine::ResolveDataDir(o.dataDir));
-
-  if (!o.trace.empty()) game::Trace::Open(o.trace);
   engine::Engine engine;
   SoundCloser soundCloser;
-  if (window) {
-    // Controllers first: SDL's subsystems must not start on two threads at once, and the sound device
-    // opens on a thread of its own (sound only with a window; without a device the game goes on
-    // silently). The first frames do not wait for it.
-    engine::Haptics::Get().OpenDevices();
-    engine::AudioMixer::Get().OpenDeviceInBackground();
-    timings.Mark("controllers");
-  }
   engine::AssetLibrary library(o.assets, "assets");
-  if (window) engine::Input::Get().SetWindowSize(engine::Vec2(window->Size()));
-  engine::LoadScene(library, o.scene);
-  StartLevelRun(engine, o.run);
-  timings.Mark("assets and scene");
+  auto load = [&] {
+    engine::LoadScene(library, o.scene);
+    StartLevelRun(engine, o.run);
+  };
+  if (o.headless) {
+    load();
+    PressDriver presses(o.presses);
+    return RunHeadless(engine, o.frames, presses, o.run);
+  }
+
+  // The scene loads on a second thread while this one opens the window and builds the shaders. The
+  // systems this thread uses meanwhile exist before the loader starts, so the engine's list of them
+  // is only read while both run; the loading touches no SDL or GL, the window and the shaders no
+  // scene.
+  engine::Haptics& haptics = engine::Haptics::Get();
+  engine::AudioMixer& mixer = engine::AudioMixer::Get();
+  Background loader(load);
+  std::unique_ptr<engine::Window> window;
+  try {
+    engine::WindowOptions options;
+    options.allowOffscreen = !o.screenshot.empty();
+    window = std::make_unique<engine::Window>(options);
+    timings.Mark("window");
+  } catch (const engine::DisplayUnavailable& e) {
+    if (!o.screenshot.empty()) throw std::runtime_error(std::string(e.what()) + "; a screenshot needs a display");
+    std::fprintf(stderr, "keltrona: %s; running headless\n", e.what());
+  }
+  if (!window) {
+    loader.Finish();
+    PressDriver presses(o.presses);
+    return RunHeadless(engine, o.frames, presses, o.run);
+  }
+  // Controllers first: SDL's subsystems must not start on two threads at once, and the sound device
+  // opens on a thread of its own (sound only with a window; without a device the game goes on
+  // silently). The first frames do not wait for it.
+  haptics.OpenDevices();
+  mixer.OpenDeviceInBackground();
+  timings.Mark("controllers");
+  auto renderer = std::make_unique<engine::GlesRenderer>(*window);
+  timings.Mark("renderer (shaders)");
+  const double loadMilliseconds = loader.Finish();
+  timings.Mark("waiting for the scene");
+  timings.Background("assets and scene", loadMilliseconds);
+  engine::Input::Get().SetWindowSize(engine::Vec2(window->Size()));
   PressDriver presses(o.presses);
-  if (!window) return RunHeadless(engine, o.frames, presses, o.run);
-  return RunWindow(engine, *window, o, presses, timings);
+  return RunWindow(engine, *window, std::move(renderer), o, presses, timings);
 }
 
 }  // namespace app

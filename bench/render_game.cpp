@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -104,6 +106,12 @@ void CountCoverage(const engine::FrameBatches& f, benchmark::State& state) {
   }
 }
 
+double ProcessCpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 enum class Screen { Menu, Level };
 
 void DrawGame(benchmark::State& state, Screen screen, bool fill) {
@@ -146,8 +154,11 @@ void DrawGame(benchmark::State& state, Screen screen, bool fill) {
     }
     gles.SetFillProfile(fill);
     const uint64_t before = bench_support::AllocationCount();
+    const double cpuBefore = ProcessCpuMilliseconds();
     for (auto _ : state) frame();
     const double frames = static_cast<double>(state.iterations());
+    // All threads' processor time (the rasteriser's too): the work, apart from waiting on a busy machine.
+    state.counters["cpu_ms_per_frame"] = (ProcessCpuMilliseconds() - cpuBefore) / frames;
     if (fill) {
       CountCoverage(render.LastBatches(), state);
       for (size_t e = 0; e < engine::GlesRenderer::kFillEntries; ++e) {

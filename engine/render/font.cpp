@@ -50,6 +50,18 @@ uint64_t Recipe() {
   return FontFileHash(bytes);
 }
 
+// The rest of an open file in one read (a font is a megabyte; reading it a character at a time shows).
+std::vector<uint8_t> ReadWhole(std::ifstream& in, const std::string& what) {
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    throw std::runtime_error(what + ": cannot be read");
+  }
+  return bytes;
+}
+
 std::string& BakedFolder() {
   static std::string folder;
   return folder;
@@ -119,7 +131,7 @@ std::unique_ptr<Font> Font::Load(const std::string& path, const std::string& bak
   }
   std::unique_ptr<Font> font(new Font());
   font->path_ = path;
-  font->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  font->data_ = ReadWhole(in, path);
   font->info_ = std::make_unique<Info>();
   const int offset = font->data_.empty() ? -1 : stbtt_GetFontOffsetForIndex(font->data_.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&font->info_->font, font->data_.data(), offset)) {
@@ -129,15 +141,15 @@ std::unique_ptr<Font> Font::Load(const std::string& path, const std::string& bak
   std::error_code ec;
   if (!bakedAtlas.empty() && std::filesystem::exists(bakedAtlas, ec)) {
     std::ifstream bakedIn(bakedAtlas, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(bakedIn)), std::istreambuf_iterator<char>());
-    if (!bakedIn.eof() && bakedIn.fail()) throw std::runtime_error("baked font " + bakedAtlas + ": cannot be read");
+    if (!bakedIn) throw std::runtime_error("baked font " + bakedAtlas + ": cannot be opened");
+    const std::vector<uint8_t> bytes = ReadWhole(bakedIn, "baked font " + bakedAtlas);
     if (font->Adopt(ReadBakedFont(bytes, bakedAtlas), bakedAtlas)) return font;
   }
   font->Build();
   return font;
 }
 
-bool Font::Adopt(const BakedFont& b, const std::string& bakedPath) {
+bool Font::Adopt(BakedFont&& b, const std::string& bakedPath) {
   if (b.fontSize != data_.size() || b.fontHash != fontHash_) {
     Log("font: " + bakedPath + " was baked from another font file than " + path_ +
         "; building the atlas (rebake it with 'keltrona bake-font')");
@@ -151,9 +163,9 @@ bool Font::Adopt(const BakedFont& b, const std::string& bakedPath) {
   ascent_ = b.ascent;
   descent_ = b.descent;
   lineHeight_ = b.lineHeight;
-  glyphs_ = b.glyphs;
+  glyphs_ = std::move(b.glyphs);
   fallback_ = b.fallback;
-  atlas_ = b.atlas;
+  atlas_ = std::move(b.atlas);
   fromBaked_ = true;
   return true;
 }

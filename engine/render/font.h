@@ -74,7 +74,7 @@ class Font {
  private:
   Font() = default;
   void Build();
-  bool Adopt(const BakedFont& baked, const std::string& bakedPath);
+  bool Adopt(BakedFont&& baked, const std::string& bakedPath);
 
   std::string path_;
   std::vector<uint8_t> data_;
