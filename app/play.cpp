@@ -141,7 +141,7 @@ int RunWindow(engine::Engine& engine, engine::Window& window, std::unique_ptr<en
     if (frames != 1 || timings.Printed()) return;
     engine::AudioMixer& mixer = engine::AudioMixer::Get();
     timings.Background("sound device", mixer.DeviceOpening() ? -1.0 : mixer.DeviceOpenMilliseconds());
-    timings.PrintAtFirstFrame("first frame (tick, draw, present)");
+    timings.PrintAtFirstFrame("first present (rasterised, shown)");
   };
   loop.maxFrames = o.frames;
   presses.BeforeFrame(engine.GetScene(), 1);
@@ -158,6 +158,12 @@ int RunWindow(engine::Engine& engine, engine::Window& window, std::unique_ptr<en
       if (LevelRunDone()) input.RequestQuit();
     };
   }
+  // The first frame's own share: its tick (the game, the frame built, the draws issued, which is where
+  // the driver compiles each shader for its state) before the presenting.
+  loop.afterFrame = [&timings, then = std::move(loop.afterFrame)](int frames) {
+    if (frames == 1 && !timings.Printed()) timings.Mark("first tick (game, frame, draws issued)");
+    then(frames);
+  };
   const int frames = engine::RunWindowLoop(engine, window, input, loop);
   if (o.frames > 0) presses.CheckAllDone(frames);
   if (!o.screenshot.empty()) {
