@@ -44,6 +44,8 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(Callback callback, void* user, st
 
 void AudioDevice::Start() { SDL_PauseAudioDevice(deviceId_, 0); }
 
+void AudioDevice::ReleaseThreadState() { SDL_TLSCleanup(); }
+
 AudioDevice::~AudioDevice() {
   if (deviceId_ != 0) {
     SDL_CloseAudioDevice(deviceId_);

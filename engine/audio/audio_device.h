@@ -18,6 +18,9 @@ class AudioDevice {
   static std::unique_ptr<AudioDevice> Open(Callback callback, void* user, std::string& error, bool start = true);
   // Lets the callback run.
   void Start();
+  // Frees what SDL keeps for the calling thread (its error text); a thread of our own that opened a
+  // device calls it before it ends, since SDL frees it only for the threads it made.
+  static void ReleaseThreadState();
   // Stops the callback (waiting for a running one to return) and closes the device.
   ~AudioDevice();
   AudioDevice(const AudioDevice&) = delete;

@@ -53,6 +53,7 @@ void AudioMixer::OpenDeviceInBackground() {
     const auto start = std::chrono::steady_clock::now();
     pendingDevice_ = AudioDevice::Open(&AudioMixer::DeviceCallback, this, pendingError_, /*start=*/false);
     openMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    AudioDevice::ReleaseThreadState();
     opened_.store(true, std::memory_order_release);
   });
 }
