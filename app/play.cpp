@@ -4,6 +4,7 @@
 //   keltrona                          window, plays until quit
 //   keltrona --headless [--frames N]  no window: N frames of the fixed step (600 by default)
 //   keltrona --screenshot FILE --frames N   N frames of the fixed step in a window, then FILE (PNG)
+//   keltrona --camera NAME ...        the named virtual camera live from the first frame
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <utility>
 
 #include "app/autoplay.h"
+#include "app/camera_option.h"
 #include "app/command.h"
 #include "app/press_option.h"
 #include "app/startup_timings.h"
@@ -49,6 +51,7 @@ struct PlayOptions {
   std::string trace;
   bool timings = false;
   LevelRunOptions run;
+  std::string camera;
 };
 
 int ParseCount(const std::string& option, const std::string& value) {
@@ -93,6 +96,8 @@ PlayOptions Parse(const std::vector<std::string>& args) {
       o.trace = value();
     } else if (a == "--timings") {
       o.timings = true;
+    } else if (a == "--camera") {
+      o.camera = value();
     } else {
       throw std::invalid_argument("unknown option '" + a + "' (see --help)");
     }
@@ -190,7 +195,8 @@ void PrintPlayOptions() {
       "  --assets DIR      the asset folder (default: the source tree's assets/)\n"
       "  --data-dir DIR    where progress is kept (else $KELTRONA_DATA_DIR, else the per-user folder)\n"
       "  --trace FILE      write one JSON line per game event to FILE\n"
-      "  --timings         print the start-up stages and their times at the first frame");
+      "  --timings         print the start-up stages and their times at the first frame\n"
+      "  --camera NAME     make the named virtual camera live from the first frame");
   PrintLevelRunOptions();
 }
 
@@ -257,6 +263,7 @@ int Play(const std::vector<std::string>& args) {
   auto load = [&] {
     engine::LoadScene(library, o.scene);
     StartLevelRun(engine, o.run);
+    if (!o.camera.empty()) MakeCameraLive(engine.GetScene(), o.camera);
   };
   if (o.headless) {
     load();
