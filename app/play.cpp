@@ -7,18 +7,23 @@
 //   keltrona --camera NAME ...        the named virtual camera live from the first frame
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "app/autoplay.h"
 #include "app/camera_option.h"
 #include "app/command.h"
 #include "app/press_option.h"
+#include "app/startup_timings.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
@@ -50,6 +55,7 @@ struct PlayOptions {
   std::string dataDir;
   std::string trace;
   std::string ads;  // --ads: off, instant or fail; empty for the default
+  bool timings = false;
   LevelRunOptions run;
   std::string camera;
 };
@@ -97,6 +103,8 @@ PlayOptions Parse(const std::vector<std::string>& args) {
     } else if (a == "--ads") {
       o.ads = value();
       (void)engine::ParseAdFillMode(o.ads);
+    } else if (a == "--timings") {
+      o.timings = true;
     } else if (a == "--camera") {
       o.camera = value();
     } else {
@@ -138,11 +146,18 @@ int RunHeadless(engine::Engine& engine, int frames, PressDriver& presses, const 
   return 0;
 }
 
-int RunWindow(engine::Engine& engine, engine::Window& window, const PlayOptions& o, PressDriver& presses) {
+int RunWindow(engine::Engine& engine, engine::Window& window, std::unique_ptr<engine::GlesRenderer> renderer,
+              const PlayOptions& o, PressDriver& presses, StartupTimings& timings) {
   engine::Input& input = engine::Input::Get();
   engine::RenderSystem& render = engine::RenderSystem::Get();
-  render.SetRenderer(std::make_unique<engine::GlesRenderer>(window));
+  render.SetRenderer(std::move(renderer));
   engine::WindowLoopOptions loop;
+  loop.afterPresent = [&](int frames) {
+    if (frames != 1 || timings.Printed()) return;
+    engine::AudioMixer& mixer = engine::AudioMixer::Get();
+    timings.Background("sound device", mixer.DeviceOpening() ? -1.0 : mixer.DeviceOpenMilliseconds());
+    timings.PrintAtFirstFrame("first present (rasterised, shown)");
+  };
   loop.maxFrames = o.frames;
   presses.BeforeFrame(engine.GetScene(), 1);
   loop.afterFrame = [&](int frames) {
@@ -158,6 +173,12 @@ int RunWindow(engine::Engine& engine, engine::Window& window, const PlayOptions&
       if (LevelRunDone()) input.RequestQuit();
     };
   }
+  // The first frame's own share: its tick (the game, the frame built, the draws issued, which is where
+  // the driver compiles each shader for its state) before the presenting.
+  loop.afterFrame = [&timings, then = std::move(loop.afterFrame)](int frames) {
+    if (frames == 1 && !timings.Printed()) timings.Mark("first tick (game, frame, draws issued)");
+    then(frames);
+  };
   const int frames = engine::RunWindowLoop(engine, window, input, loop);
   if (o.frames > 0) presses.CheckAllDone(frames);
   if (!o.screenshot.empty()) {
@@ -186,48 +207,124 @@ void PrintPlayOptions() {
       "  --trace FILE      write one JSON line per game event to FILE\n"
       "  --ads MODE        test ads: off (never load), instant (load at once) or fail (never fill);\n"
       "                    default instant headless, the game scene's delay and fill rate in a window\n"
+      "  --timings         print the start-up stages and their times at the first frame\n"
       "  --camera NAME     make the named virtual camera live from the first frame");
   PrintLevelRunOptions();
 }
 
-int Play(const std::vector<std::string>& args) {
-  PlayOptions o = Parse(args);
-  if (!o.screenshot.empty() && o.frames < 0) o.frames = 1;
+namespace {
+// Closes the sound device before the engine goes, so that a device still opening in the background
+// is waited for while the rest of SDL is up.
+struct SoundCloser {
+  ~SoundCloser() {
+    if (engine::AudioMixer* mixer = engine::AudioMixer::Find()) mixer->CloseDevice();
+  }
+};
+}  // namespace
 
-  std::unique_ptr<engine::Window> window;
-  if (!o.headless) {
-    try {
-      // Text needs the font; better to say so now than to draw a frame without it.
-      (void)engine::Font::Default();
-      engine::WindowOptions options;
-      options.allowOffscreen = !o.screenshot.empty();
-      window = std::make_unique<engine::Window>(options);
-    } catch (const engine::DisplayUnavailable& e) {
-      if (!o.screenshot.empty()) throw std::runtime_error(std::string(e.what()) + "; a screenshot needs a display");
-      std::fprintf(stderr, "keltrona: %s; running headless\n", e.what());
-    }
+// Runs a job on a thread of its own; Finish waits for it and throws what it threw.
+class Background {
+ public:
+  template <class Job>
+  explicit Background(Job job)
+      : thread_([this, job = std::move(job)] {
+          const auto start = std::chrono::steady_clock::now();
+          try {
+            job();
+          } catch (...) {
+            error_ = std::current_exception();
+          }
+          milliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }) {}
+  ~Background() {
+    if (thread_.joinable()) thread_.join();
+  }
+  Background(const Background&) = delete;
+  Background& operator=(const Background&) = delete;
+  // Returns how long the job took.
+  double Finish() {
+    if (thread_.joinable()) thread_.join();
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+    return milliseconds_;
   }
 
-  if (!o.dataDir.empty()) engine::SetCurrentDataDir(engine::ResolveDataDir(o.dataDir));
+ private:
+  std::exception_ptr error_;
+  double milliseconds_ = 0.0;
+  std::thread thread_;
+};
 
+int Play(const std::vector<std::string>& args) {
+  StartupTimings timings;
+  PlayOptions o = Parse(args);
+  timings.Enable(o.timings);
+  if (!o.screenshot.empty() && o.frames < 0) o.frames = 1;
+
+  if (!o.dataDir.empty()) engine::SetCurrentDataDir(engine::ResolveDataDir(o.dataDir));
   if (!o.trace.empty()) game::Trace::Open(o.trace);
+  // A window that cannot open falls back to headless with the window's ad timing: only slower ads.
   engine::AdSdk::SetDefaultFillMode(!o.ads.empty() ? engine::ParseAdFillMode(o.ads)
-                                    : window       ? engine::AdFillMode::Settings
-                                                   : engine::AdFillMode::Instant);
+                                    : o.headless   ? engine::AdFillMode::Instant
+                                                   : engine::AdFillMode::Settings);
+  // The font's atlas is baked among the assets, so no start rasterises every glyph.
+  engine::Font::SetBakedFolder(o.assets + "/fonts");
+  if (!o.headless) {
+    // Text needs the font; better to say so now than to draw a frame without it.
+    timings.Mark(engine::Font::Default().FromBakedAtlas() ? "font (baked atlas)" : "font (atlas built)");
+  }
+
   engine::Engine engine;
   // The desktop's own test ads, on cards over the game (headless too: the bot closes them).
   engine::InstallTestAdCards();
-  // Sound only with a window; without a device the game goes on silently.
-  if (window) engine::AudioMixer::Get().OpenDevice();
+  SoundCloser soundCloser;
   engine::AssetLibrary library(o.assets, "assets");
-  if (window) engine::Input::Get().SetWindowSize(engine::Vec2(window->Size()));
-  engine::LoadScene(library, o.scene);
-  StartLevelRun(engine, o.run);
-  if (!o.camera.empty()) MakeCameraLive(engine.GetScene(), o.camera);
+  auto load = [&] {
+    engine::LoadScene(library, o.scene);
+    StartLevelRun(engine, o.run);
+    if (!o.camera.empty()) MakeCameraLive(engine.GetScene(), o.camera);
+  };
+  if (o.headless) {
+    load();
+    PressDriver presses(o.presses);
+    return RunHeadless(engine, o.frames, presses, o.run);
+  }
+
+  // The scene loads on a second thread while this one opens the window and builds the shaders. The
+  // systems this thread uses meanwhile exist before the loader starts, so the engine's list of them
+  // is only read while both run; the loading touches no SDL or GL, the window and the shaders no
+  // scene.
+  engine::Haptics& haptics = engine::Haptics::Get();
+  engine::AudioMixer& mixer = engine::AudioMixer::Get();
+  Background loader(load);
+  std::unique_ptr<engine::Window> window;
+  try {
+    engine::WindowOptions options;
+    options.allowOffscreen = !o.screenshot.empty();
+    window = std::make_unique<engine::Window>(options);
+    timings.Mark("window");
+  } catch (const engine::DisplayUnavailable& e) {
+    if (!o.screenshot.empty()) throw std::runtime_error(std::string(e.what()) + "; a screenshot needs a display");
+    std::fprintf(stderr, "keltrona: %s; running headless\n", e.what());
+  }
+  if (!window) {
+    loader.Finish();
+    PressDriver presses(o.presses);
+    return RunHeadless(engine, o.frames, presses, o.run);
+  }
+  // Controllers first: SDL's subsystems must not start on two threads at once, and the sound device
+  // opens on a thread of its own (sound only with a window; without a device the game goes on
+  // silently). The first frames do not wait for it.
+  haptics.OpenDevices();
+  mixer.OpenDeviceInBackground();
+  timings.Mark("controllers");
+  auto renderer = std::make_unique<engine::GlesRenderer>(*window);
+  timings.Mark("renderer (shaders)");
+  const double loadMilliseconds = loader.Finish();
+  timings.Mark("waiting for the scene");
+  timings.Background("assets and scene", loadMilliseconds);
+  engine::Input::Get().SetWindowSize(engine::Vec2(window->Size()));
   PressDriver presses(o.presses);
-  if (!window) return RunHeadless(engine, o.frames, presses, o.run);
-  engine::Haptics::Get().OpenDevices();
-  return RunWindow(engine, *window, o, presses);
+  return RunWindow(engine, *window, std::move(renderer), o, presses, timings);
 }
 
 }  // namespace app

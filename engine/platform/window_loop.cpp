@@ -27,6 +27,7 @@ int RunWindowLoop(Engine& engine, Window& window, Input& input, const WindowLoop
     ++frames;
     if (options.afterFrame) options.afterFrame(frames);
     window.SwapBuffers();
+    if (options.afterPresent) options.afterPresent(frames);
   }
   return frames;
 }
