@@ -33,10 +33,7 @@
 
 namespace {
 
-std::filesystem::path SourceRoot() {
-  const char* root = std::getenv("KELTRONA_SOURCE_DIR");
-  return root && *root ? std::filesystem::path(root) : std::filesystem::path(__FILE__).parent_path().parent_path();
-}
+using bench_support::SourceRoot;
 
 // A fresh save in a folder of the benchmark's own, so every run starts at the same level.
 void UseScratchDataDir() {
