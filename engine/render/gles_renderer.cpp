@@ -102,6 +102,35 @@ void Attribute(GLuint index, GLint size, GLenum type, bool normalized, GLsizei s
                         reinterpret_cast<const void*>(offset));
 }
 
+// The bound texture takes an RGBA picture, with mipmaps, as sprites are drawn.
+void SetUpSpriteTexture(int width, int height, const uint8_t* rgba) {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+// The attributes of the vertex kinds, for the bound vertex array and buffer.
+void LitLayout() {
+  Attribute(0, 3, GL_FLOAT, false, sizeof(LitVertex), offsetof(LitVertex, position));
+  Attribute(1, 3, GL_FLOAT, false, sizeof(LitVertex), offsetof(LitVertex, normal));
+  Attribute(2, 4, GL_UNSIGNED_BYTE, true, sizeof(LitVertex), offsetof(LitVertex, color));
+}
+void OutlineLayout() {
+  Attribute(0, 3, GL_FLOAT, false, sizeof(OutlineVertex), offsetof(OutlineVertex, position));
+  Attribute(1, 3, GL_FLOAT, false, sizeof(OutlineVertex), offsetof(OutlineVertex, normal));
+  Attribute(2, 4, GL_UNSIGNED_BYTE, true, sizeof(OutlineVertex), offsetof(OutlineVertex, color));
+  Attribute(3, 1, GL_FLOAT, false, sizeof(OutlineVertex), offsetof(OutlineVertex, width));
+}
+void UnlitLayout() {
+  Attribute(0, 3, GL_FLOAT, false, sizeof(UnlitVertex), offsetof(UnlitVertex, position));
+  Attribute(1, 2, GL_FLOAT, false, sizeof(UnlitVertex), offsetof(UnlitVertex, uv));
+  Attribute(2, 4, GL_UNSIGNED_BYTE, true, sizeof(UnlitVertex), offsetof(UnlitVertex, color));
+}
+
 void SetColor3(GLint location, const Color& c) {
   if (location >= 0) glUniform3f(location, c.r, c.g, c.b);
 }
@@ -118,6 +147,7 @@ struct GlesRenderer::Impl {
   GLuint white = 0, atlas = 0;
   std::unordered_map<uint64_t, GLuint> textures;
   Vec2 lastViewport{0.0f};
+  int framesDrawn = 0;
   bool fillProfile = false;
   std::array<double, kFillEntries> fill{};
   std::chrono::steady_clock::time_point fillMark;
@@ -138,16 +168,135 @@ struct GlesRenderer::Impl {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->Width(), sprite->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 sprite->Pixels().data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SetUpSpriteTexture(sprite->Width(), sprite->Height(), sprite->Pixels().data());
     textures.emplace(sprite->Serial(), t);
     return t;
+  }
+
+  std::array<GLuint, 4> StreamVaos() const { return {litStream.vao, outlineStream.vao, unlitStream.vao, uiStream.vao}; }
+
+  // The driver builds its code for a pipeline state the first time something is drawn with it, which
+  // stalls that frame (tens of milliseconds in a software rasteriser, thousands of allocations) - in a
+  // level, when the first outlined fish appears. So every material's state, with a plain and with a
+  // mipmapped texture, draws one triangle of coincident vertices (which covers no pixel) up front.
+  void WarmPipelines(const FrameBatches& f, const Vec3& sun, const Mat4& uiProjection) {
+    // Zeroed vertices in the four layouts, all from one buffer.
+    GLuint buffer = 0;
+    std::array<GLuint, 4> vaos{};
+    glGenBuffers(1, &buffer);
+    glGenVertexArrays(4, vaos.data());
+    const std::array<uint8_t, 3 * 64> zeros{};
+    static_assert(sizeof(LitVertex) <= 64 && sizeof(OutlineVertex) <= 64 && sizeof(UnlitVertex) <= 64);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof zeros, zeros.data(), GL_STATIC_DRAW);
+    glBindVertexArray(vaos[0]);
+    LitLayout();
+    glBindVertexArray(vaos[1]);
+    OutlineLayout();
+    for (size_t i : {2, 3}) {
+      glBindVertexArray(vaos[i]);
+      UnlitLayout();
+    }
+    const uint8_t pixels[2 * 2 * 4] = {};
+    GLuint mipmapped = 0;
+    glGenTextures(1, &mipmapped);
+    glBindTexture(GL_TEXTURE_2D, mipmapped);
+    SetUpSpriteTexture(2, 2, pixels);
+    for (int m = 0; m <= static_cast<int>(Material::UiImage); ++m) {
+      for (GLuint texture : {white, mipmapped}) {
+        Apply(static_cast<Material>(m), texture, vaos, f, sun, uiProjection);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+      }
+    }
+    glBindVertexArray(0);
+    glDeleteTextures(1, &mipmapped);
+    glDeleteVertexArrays(4, vaos.data());
+    glDeleteBuffers(1, &buffer);
+  }
+
+  // Sets the program, uniforms and fixed-function state a batch of `material` draws with; `vaos` are
+  // the vertex arrays of the lit, outline, unlit and UI layouts.
+  void Apply(Material material, GLuint texture, const std::array<GLuint, 4>& vaos, const FrameBatches& f,
+             const Vec3& sun, const Mat4& uiProjection) {
+    const Environment& e = f.environment;
+    switch (material) {
+      case Material::Lit:
+      case Material::LitOutlined:
+      case Material::LitTransparent: {
+        glUseProgram(lit.id);
+        glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, &f.viewProjection[0][0]);
+        glUniform3f(lit.sunDirection, sun.x, sun.y, sun.z);
+        SetColor3(lit.sunColor, e.sunColor);
+        SetColor3(lit.skyColor, e.skyColor);
+        SetColor3(lit.groundColor, e.groundColor);
+        glUniform1f(lit.underwater, f.underwater ? 1.0f : 0.0f);
+        Fog(lit, f);
+        glBindVertexArray(vaos[0]);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        const bool seeThrough = material == Material::LitTransparent;
+        glDepthMask(seeThrough ? GL_FALSE : GL_TRUE);
+        if (seeThrough) {
+          glEnable(GL_BLEND);
+          glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+          glDisable(GL_BLEND);
+        }
+        if (material == Material::LitOutlined) {
+          // Marks the outlined objects' pixels, so their hulls show only round them.
+          glEnable(GL_STENCIL_TEST);
+          glStencilFunc(GL_ALWAYS, 1, 0xFF);
+          glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        } else {
+          glDisable(GL_STENCIL_TEST);
+        }
+        break;
+      }
+      case Material::OutlineHull:
+        glUseProgram(outline.id);
+        glUniformMatrix4fv(outline.viewProjection, 1, GL_FALSE, &f.viewProjection[0][0]);
+        glUniform2f(outline.viewport, f.viewport.x, f.viewport.y);
+        glBindVertexArray(vaos[1]);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        break;
+      case Material::Sprite:
+      case Material::Line:
+      case Material::Particle:
+      case Material::UiAtlas:
+      case Material::UiImage: {
+        const bool ui = material == Material::UiAtlas || material == Material::UiImage;
+        const Program& p = material == Material::Particle  ? disc
+                           : material == Material::UiAtlas ? text
+                           : material == Material::UiImage ? image
+                                                           : sprite;
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, ui ? &uiProjection[0][0] : &f.viewProjection[0][0]);
+        if (!ui) Fog(p, f);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, material == Material::UiAtlas ? atlas : texture);
+        if (p.texture >= 0) glUniform1i(p.texture, 0);
+        glBindVertexArray(ui ? vaos[3] : vaos[2]);
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        if (ui) {
+          glDisable(GL_DEPTH_TEST);
+        } else {
+          glEnable(GL_DEPTH_TEST);
+          glDepthFunc(GL_LEQUAL);
+        }
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+      }
+    }
   }
 
   void Fog(const Program& p, const FrameBatches& f) {
@@ -180,21 +329,14 @@ GlesRenderer::GlesRenderer(Window& window) : impl_(std::make_unique<Impl>()) {
   }
   glBindVertexArray(g.litStream.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.litStream.vbo);
-  Attribute(0, 3, GL_FLOAT, false, sizeof(LitVertex), offsetof(LitVertex, position));
-  Attribute(1, 3, GL_FLOAT, false, sizeof(LitVertex), offsetof(LitVertex, normal));
-  Attribute(2, 4, GL_UNSIGNED_BYTE, true, sizeof(LitVertex), offsetof(LitVertex, color));
+  LitLayout();
   glBindVertexArray(g.outlineStream.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.outlineStream.vbo);
-  Attribute(0, 3, GL_FLOAT, false, sizeof(OutlineVertex), offsetof(OutlineVertex, position));
-  Attribute(1, 3, GL_FLOAT, false, sizeof(OutlineVertex), offsetof(OutlineVertex, normal));
-  Attribute(2, 4, GL_UNSIGNED_BYTE, true, sizeof(OutlineVertex), offsetof(OutlineVertex, color));
-  Attribute(3, 1, GL_FLOAT, false, sizeof(OutlineVertex), offsetof(OutlineVertex, width));
+  OutlineLayout();
   for (Stream* s : {&g.unlitStream, &g.uiStream}) {
     glBindVertexArray(s->vao);
     glBindBuffer(GL_ARRAY_BUFFER, s->vbo);
-    Attribute(0, 3, GL_FLOAT, false, sizeof(UnlitVertex), offsetof(UnlitVertex, position));
-    Attribute(1, 2, GL_FLOAT, false, sizeof(UnlitVertex), offsetof(UnlitVertex, uv));
-    Attribute(2, 4, GL_UNSIGNED_BYTE, true, sizeof(UnlitVertex), offsetof(UnlitVertex, color));
+    UnlitLayout();
   }
   glBindVertexArray(0);
 
@@ -252,6 +394,11 @@ FrameStats GlesRenderer::Draw(const FrameBatches& f) {
   const glm::ivec2 size(f.viewport);
   g.lastViewport = f.viewport;
   glViewport(0, 0, size.x, size.y);
+  const Environment& e = f.environment;
+  const Vec3 sun = glm::length(e.sunDirection) > 1e-6f ? glm::normalize(e.sunDirection) : Vec3(0, -1, 0);
+  const Mat4 uiProjection = glm::mat4(2.0f / f.canvasSize.x, 0, 0, 0, 0, 2.0f / f.canvasSize.y, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1);
+  // After the first frame is out, so the start is not held up by it.
+  if (g.framesDrawn++ == 1) g.WarmPipelines(f, sun, uiProjection);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
   glClearColor(f.clearColor.r, f.clearColor.g, f.clearColor.b, 1.0f);
@@ -268,89 +415,9 @@ FrameStats GlesRenderer::Draw(const FrameBatches& f) {
   // The scene is left-handed and its projection keeps that orientation, so front faces wind clockwise.
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  const Environment& e = f.environment;
-  const Vec3 sun = glm::length(e.sunDirection) > 1e-6f ? glm::normalize(e.sunDirection) : Vec3(0, -1, 0);
-  const Mat4 uiProjection = glm::mat4(2.0f / f.canvasSize.x, 0, 0, 0, 0, 2.0f / f.canvasSize.y, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1);
 
   for (const Batch& b : f.batches) {
-    switch (b.material) {
-      case Material::Lit:
-      case Material::LitOutlined:
-      case Material::LitTransparent: {
-        glUseProgram(g.lit.id);
-        glUniformMatrix4fv(g.lit.viewProjection, 1, GL_FALSE, &f.viewProjection[0][0]);
-        glUniform3f(g.lit.sunDirection, sun.x, sun.y, sun.z);
-        SetColor3(g.lit.sunColor, e.sunColor);
-        SetColor3(g.lit.skyColor, e.skyColor);
-        SetColor3(g.lit.groundColor, e.groundColor);
-        glUniform1f(g.lit.underwater, f.underwater ? 1.0f : 0.0f);
-        g.Fog(g.lit, f);
-        glBindVertexArray(g.litStream.vao);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_CULL_FACE);
-        const bool seeThrough = b.material == Material::LitTransparent;
-        glDepthMask(seeThrough ? GL_FALSE : GL_TRUE);
-        if (seeThrough) {
-          glEnable(GL_BLEND);
-          glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        } else {
-          glDisable(GL_BLEND);
-        }
-        if (b.material == Material::LitOutlined) {
-          // Marks the outlined objects' pixels, so their hulls show only round them.
-          glEnable(GL_STENCIL_TEST);
-          glStencilFunc(GL_ALWAYS, 1, 0xFF);
-          glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-        } else {
-          glDisable(GL_STENCIL_TEST);
-        }
-        break;
-      }
-      case Material::OutlineHull:
-        glUseProgram(g.outline.id);
-        glUniformMatrix4fv(g.outline.viewProjection, 1, GL_FALSE, &f.viewProjection[0][0]);
-        glUniform2f(g.outline.viewport, f.viewport.x, f.viewport.y);
-        glBindVertexArray(g.outlineStream.vao);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        break;
-      case Material::Sprite:
-      case Material::Line:
-      case Material::Particle:
-      case Material::UiAtlas:
-      case Material::UiImage: {
-        const bool ui = b.material == Material::UiAtlas || b.material == Material::UiImage;
-        const Program& p = b.material == Material::Particle  ? g.disc
-                           : b.material == Material::UiAtlas ? g.text
-                           : b.material == Material::UiImage ? g.image
-                                                             : g.sprite;
-        glUseProgram(p.id);
-        glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, ui ? &uiProjection[0][0] : &f.viewProjection[0][0]);
-        if (!ui) g.Fog(p, f);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, b.material == Material::UiAtlas ? g.atlas : g.TextureFor(b.texture));
-        if (p.texture >= 0) glUniform1i(p.texture, 0);
-        glBindVertexArray(ui ? g.uiStream.vao : g.unlitStream.vao);
-        glDisable(GL_STENCIL_TEST);
-        glDisable(GL_CULL_FACE);
-        glDepthMask(GL_FALSE);
-        if (ui) {
-          glDisable(GL_DEPTH_TEST);
-        } else {
-          glEnable(GL_DEPTH_TEST);
-          glDepthFunc(GL_LEQUAL);
-        }
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        break;
-      }
-    }
+    g.Apply(b.material, g.TextureFor(b.texture), g.StreamVaos(), f, sun, uiProjection);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     g.Book(static_cast<size_t>(b.material));
     ++stats.drawCalls;
