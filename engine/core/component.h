@@ -24,8 +24,10 @@ class Component : public Object {
   virtual void OnCreate() {}       // once, when the object is first active in the hierarchy
   virtual void OnEnable() {}       // each time the component becomes enabled and active
   virtual void OnFirstFrame() {}   // before the component's first frame hook
-  virtual void OnFrame() {}        // every frame, after physics
-  virtual void OnLateFrame() {}    // every frame, after animation
+  // every frame, after physics; and after animation. The empty defaults note that the class has no such
+  // hook, so the scene calls it no more (an override must not call them).
+  virtual void OnFrame() { noFrameHook_ = true; }
+  virtual void OnLateFrame() { noLateFrameHook_ = true; }
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   virtual void OnDisable() {}      // each time it stops being enabled and active
   virtual void OnDestroy() {}      // once, before it goes (only if OnCreate ran)
@@ -73,6 +75,8 @@ class Component : public Object {
   bool doomed_ = false;            // derived: marked itself or its object marked (kept here for the hot loops)
   bool destroyHookDone_ = false;   // OnDestroy has run (or was never due): no hook ever again
   bool dying_ = false;             // being freed at the end of this frame
+  bool noFrameHook_ = false;       // the class has no OnFrame of its own (found at the first call)
+  bool noLateFrameHook_ = false;   // nor OnLateFrame
 };
 
 }  // namespace engine

@@ -145,7 +145,7 @@ void Scene::RunFrameHooks() {
   const size_t count = behaviours_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = behaviours_[i];
-    if (!c->firstFrameDone_ || !c->enableHookActive_ || c->IsMarkedForDestruction()) continue;
+    if (c->noFrameHook_ || !c->firstFrameDone_ || !c->enableHookActive_ || c->IsMarkedForDestruction()) continue;
     Guarded(*c, "OnFrame", [c] { c->OnFrame(); });
   }
 }
@@ -155,7 +155,7 @@ void Scene::RunLateFrameHooks() {
   const size_t count = behaviours_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = behaviours_[i];
-    if (!c->firstFrameDone_ || !c->enableHookActive_ || c->IsMarkedForDestruction()) continue;
+    if (c->noLateFrameHook_ || !c->firstFrameDone_ || !c->enableHookActive_ || c->IsMarkedForDestruction()) continue;
     Guarded(*c, "OnLateFrame", [c] { c->OnLateFrame(); });
   }
 }

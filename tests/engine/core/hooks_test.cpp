@@ -248,3 +248,35 @@ TEST(Hooks, LookupsOnObjectChildrenAndScene) {
   EXPECT_EQ(h.Scene().Find("/Root/Nope"), nullptr);
   EXPECT_EQ(on.Path(), "/Root/On");
 }
+
+namespace {
+// A class with only one of the two frame hooks, and one that inherits its hook from a parent class.
+struct FrameOnly : engine::Component {
+  int frames = 0;
+  void OnFrame() override { ++frames; }
+};
+struct LateOnly : engine::Component {
+  int lates = 0;
+  void OnLateFrame() override { ++lates; }
+};
+struct InheritsFrame : FrameOnly {};
+}  // namespace
+
+// The scene stops calling the hooks a class leaves empty; the ones it has keep running every frame,
+// also when disabled for a while in between.
+TEST(Hooks, OnlyTheHooksAClassHasRunAndTheyRunEveryFrame) {
+  testing_support::Harness h;
+  auto& frameOnly = h.Make("F").AddComponent<FrameOnly>();
+  auto& lateOnly = h.Make("L").AddComponent<LateOnly>();
+  auto& inherits = h.Make("I").AddComponent<InheritsFrame>();
+  for (int i = 0; i < 3; ++i) h.Step();
+  EXPECT_EQ(frameOnly.frames, 3);
+  EXPECT_EQ(lateOnly.lates, 3);
+  EXPECT_EQ(inherits.frames, 3);
+  lateOnly.SetEnabled(false);
+  h.Step();
+  lateOnly.SetEnabled(true);
+  for (int i = 0; i < 2; ++i) h.Step();
+  EXPECT_EQ(lateOnly.lates, 5);
+  EXPECT_EQ(frameOnly.frames, 6);
+}
