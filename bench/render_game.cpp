@@ -1,6 +1,6 @@
 // The game scene drawn at 540 x 960 on the GLES backend (mesa's software renderer under Xvfb when
 // there is no GPU): the menu, and a running level (the start button tapped, then ten seconds in).
-// Reports frames a second, draw calls and allocations per frame; the *Fill benchmarks finish every
+// Reports frames a second, draw calls, allocations per frame and how many frames allocated at all; the *Fill benchmarks finish every
 // batch before the next and report the milliseconds each material takes, to show where the fill
 // goes. Pin it for comparable figures: taskset -c 0,1 with LP_NUM_THREADS=2 (or 1). Skipped without
 // a display.
@@ -152,7 +152,16 @@ void DrawGame(benchmark::State& state, Screen screen, bool fill) {
     gles.SetFillProfile(fill);
     const uint64_t before = bench_support::AllocationCount();
     const double cpuBefore = ProcessCpuMilliseconds();
-    for (auto _ : state) frame();
+    // The frames that allocate at all: a steady frame allocates nothing, a game event (fish let loose,
+    // a gate passed) may.
+    uint64_t last = before;
+    int allocatingFrames = 0;
+    for (auto _ : state) {
+      frame();
+      const uint64_t now = bench_support::AllocationCount();
+      allocatingFrames += now != last ? 1 : 0;
+      last = now;
+    }
     const double frames = static_cast<double>(state.iterations());
     // All threads' processor time (the rasteriser's too): the work, apart from waiting on a busy machine.
     state.counters["cpu_ms_per_frame"] = (ProcessCpuMilliseconds() - cpuBefore) / frames;
@@ -164,6 +173,7 @@ void DrawGame(benchmark::State& state, Screen screen, bool fill) {
       }
     } else {
       state.counters["allocs_per_frame"] = static_cast<double>(bench_support::AllocationCount() - before) / frames;
+      state.counters["frames_allocating"] = allocatingFrames;
       state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     }
     state.counters["draw_calls"] = render.LastFrame().drawCalls;

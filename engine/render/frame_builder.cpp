@@ -23,6 +23,13 @@ float MaxScale(const Mat4& m) {
   return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
 }
 
+// Makes room for `size` items, growing by at least half again as a push would, so that a count
+// creeping up frame by frame does not move the list every frame.
+template <class T>
+void Reserve(std::vector<T>& list, size_t size) {
+  if (list.capacity() < size) list.reserve(std::max(size, list.capacity() + list.capacity() / 2));
+}
+
 void Quad(std::vector<UnlitVertex>& out, const Vec3 corners[4], const Vec2 uvs[4], uint32_t color) {
   static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
   for (int k : kOrder) out.push_back({corners[k], uvs[k], color});
@@ -104,6 +111,12 @@ void FrameBuilder::Build(RenderSystem& system, const Camera* camera, Vec2 viewpo
     outlined_.clear();
     solid_.clear();
     const size_t litStart = out.lit.size();
+    // The lists take every renderer and every vertex of those in view, so new things coming into
+    // sight (a shoal let loose) do not grow them mid-game once the largest scene has been seen.
+    Reserve(solid_, system.meshRenderers.size());
+    Reserve(outlined_, system.meshRenderers.size());
+    Reserve(seeThrough_, system.meshRenderers.size() + system.sprites.size());
+    size_t litVertices = 0, hullVertices = 0;
     for (MeshRenderer* r : system.meshRenderers) {
       MeshFilter* filter = r->Filter();
       const Mesh* mesh = filter ? filter->TryGetMesh() : nullptr;
@@ -114,14 +127,18 @@ void FrameBuilder::Build(RenderSystem& system, const Camera* camera, Vec2 viewpo
       bool visible = true;
       for (const Vec4& p : planes_) visible = visible && glm::dot(Vec3(p), center) + p.w >= -radius;
       if (!visible) continue;
+      litVertices += mesh->vertices.size();
       if (r->color.a < 1.0f) {
         seeThrough_.push_back({glm::length(center - cameraPosition_), r, nullptr});
       } else if (r->outlineStamp_ == stamp_) {
+        hullVertices += mesh->vertices.size();
         outlined_.push_back(r);
       } else {
         solid_.push_back({glm::length(center - cameraPosition_), static_cast<uint32_t>(solid_.size()), r});
       }
     }
+    Reserve(out.lit, litStart + litVertices);
+    Reserve(out.outline, out.outline.size() + hullVertices);
     // Solids near to far: what a nearer one hides fails the depth test before it is shaded, which
     // on a software rasteriser is most of a pixel's cost.
     std::sort(solid_.begin(), solid_.end(), [](const Solid& a, const Solid& b) {
@@ -229,6 +246,12 @@ void FrameBuilder::AddLines(RenderSystem& system, FrameBatches& out) {
 
 void FrameBuilder::AddParticles(RenderSystem& system, FrameBatches& out) {
   const size_t first = out.unlit.size();
+  // Room for every system at its most, so a burst of particles does not grow the list mid-game.
+  size_t most = first;
+  for (const ParticleSystem* ps : system.particleSystems) {
+    if (!ps->canvasSpace) most += 6 * static_cast<size_t>(std::max(ps->maxParticles, 0));
+  }
+  Reserve(out.unlit, most);
   const Vec2 uvs[4] = {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)};
   for (ParticleSystem* ps : system.particleSystems) {
     if (ps->canvasSpace) continue;
