@@ -5,6 +5,7 @@
 //   keltrona --headless [--frames N]  no window: N frames of the fixed step (600 by default)
 //   keltrona --screenshot FILE --frames N   N frames of the fixed step in a window, then FILE (PNG)
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -102,13 +103,15 @@ int RunHeadless(engine::Engine& engine, int frames, PressDriver& presses, const 
     // A bound of levels: frames until it is reached (--frames, or an hour of game, caps it).
     const int cap = frames > 0 ? frames : 60 * 60 * 60;
     int ran = 0;
+    const auto started = std::chrono::steady_clock::now();
     while (!LevelRunDone() && ran < cap) {
       ++ran;
       presses.BeforeFrame(engine.GetScene(), ran);
       engine.Tick(1.0f / 60.0f);
     }
-    std::printf("keltrona: %d level end%s in %d frames headless (%.2f s of game time)\n", LevelRunEnds(),
-                LevelRunEnds() == 1 ? "" : "s", ran, engine::Time::Now());
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    std::printf("keltrona: %d level end%s in %d frames headless (%.2f s of game time, %.3f ms of work a frame)\n",
+                LevelRunEnds(), LevelRunEnds() == 1 ? "" : "s", ran, engine::Time::Now(), ran > 0 ? ms / ran : 0.0);
     if (!LevelRunDone()) throw std::runtime_error("--levels " + std::to_string(run.levels) + " not reached in " + std::to_string(ran) + " frames");
     return 0;
   }
@@ -123,36 +126,68 @@ int RunHeadless(engine::Engine& engine, int frames, PressDriver& presses, const 
   return 0;
 }
 
-int RunWindow(engine::Engine& engine, engine::Window& window, const PlayOptions& o, PressDriver& presses) {
+// Everything a windowed run needs, on the heap: in the browser the frame loop outlives Play().
+struct Session {
+  PlayOptions o;
+  std::unique_ptr<engine::Window> window;
+  std::unique_ptr<engine::Engine> engine;
+  std::unique_ptr<engine::AssetLibrary> library;
+  std::unique_ptr<PressDriver> presses;
+  int status = 0;
+
+  void BeforeFrame(int frame) {
+    presses->BeforeFrame(engine->GetScene(), frame);
+    if (LevelRunDone()) engine::Input::Get().RequestQuit();
+  }
+
+  // The end of the run, natively after the loop returns and in the browser after its last frame.
+  void Finish(const engine::WindowLoopResult& result) {
+    engine::RenderSystem& render = engine::RenderSystem::Get();
+    const int frames = result.frames;
+    if (o.frames > 0) presses->CheckAllDone(frames);
+    if (!o.screenshot.empty()) {
+      if (frames < o.frames) throw std::runtime_error("quit before frame " + std::to_string(o.frames) + "; no screenshot written");
+      std::printf("keltrona: wrote %s after %d frames (%d draw calls in the last)\n", o.screenshot.c_str(), frames,
+                  render.LastFrame().drawCalls);
+    } else if (o.run.levels > 0) {
+      std::printf("keltrona: %d level end%s in %d frames in a window (%.2f s of game time, %.3f ms of work a frame)\n",
+                  LevelRunEnds(), LevelRunEnds() == 1 ? "" : "s", frames, engine::Time::Now(), result.MillisecondsPerFrame());
+      if (!LevelRunDone()) throw std::runtime_error("--levels " + std::to_string(o.run.levels) + " not reached in " + std::to_string(frames) + " frames");
+    }
+    std::fflush(stdout);
+    // The renderer's GL objects go while the window's context is still there.
+    render.SetRenderer(nullptr);
+  }
+};
+
+int RunWindow(const std::shared_ptr<Session>& session) {
+  Session* s = session.get();
   engine::Input& input = engine::Input::Get();
   engine::RenderSystem& render = engine::RenderSystem::Get();
-  render.SetRenderer(std::make_unique<engine::GlesRenderer>(window));
+  render.SetRenderer(std::make_unique<engine::GlesRenderer>(*s->window));
   engine::WindowLoopOptions loop;
-  loop.maxFrames = o.frames;
-  presses.BeforeFrame(engine.GetScene(), 1);
-  loop.afterFrame = [&](int frames) {
-    presses.BeforeFrame(engine.GetScene(), frames + 1);
-    if (LevelRunDone()) input.RequestQuit();
-  };
-  if (!o.screenshot.empty()) {
+  loop.maxFrames = s->o.frames;
+  loop.keepAlive = session;
+  s->presses->BeforeFrame(s->engine->GetScene(), 1);
+  loop.afterFrame = [s](int frames) { s->BeforeFrame(frames + 1); };
+  if (!s->o.screenshot.empty()) {
     // Screenshots step a fixed 1/60 s, so one command always gives one picture.
     loop.fixedStep = 1.0f / 60.0f;
-    loop.afterFrame = [&](int frames) {
-      if (frames == o.frames) engine::WriteScreenshot(render.GetRenderer(), o.screenshot);
-      presses.BeforeFrame(engine.GetScene(), frames + 1);
-      if (LevelRunDone()) input.RequestQuit();
+    loop.afterFrame = [s](int frames) {
+      if (frames == s->o.frames) engine::WriteScreenshot(engine::RenderSystem::Get().GetRenderer(), s->o.screenshot);
+      s->BeforeFrame(frames + 1);
     };
   }
-  const int frames = engine::RunWindowLoop(engine, window, input, loop);
-  if (o.frames > 0) presses.CheckAllDone(frames);
-  if (!o.screenshot.empty()) {
-    if (frames < o.frames) throw std::runtime_error("quit before frame " + std::to_string(o.frames) + "; no screenshot written");
-    std::printf("keltrona: wrote %s after %d frames (%d draw calls in the last)\n", o.screenshot.c_str(), frames,
-                render.LastFrame().drawCalls);
-  }
-  // The renderer's GL objects go while the window's context is still there.
-  render.SetRenderer(nullptr);
-  return 0;
+  loop.finished = [s](const engine::WindowLoopResult& result) {
+    try {
+      s->Finish(result);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "keltrona: %s\n", e.what());
+      s->status = 1;
+    }
+  };
+  engine::RunWindowLoop(*s->engine, *s->window, input, loop);
+  return s->status;
 }
 
 }  // namespace
@@ -173,17 +208,19 @@ void PrintPlayOptions() {
 }
 
 int Play(const std::vector<std::string>& args) {
-  PlayOptions o = Parse(args);
+  auto session = std::make_shared<Session>();
+  Session& s = *session;
+  s.o = Parse(args);
+  PlayOptions& o = s.o;
   if (!o.screenshot.empty() && o.frames < 0) o.frames = 1;
 
-  std::unique_ptr<engine::Window> window;
   if (!o.headless) {
     try {
       // Text needs the font; better to say so now than to draw a frame without it.
       (void)engine::Font::Default();
       engine::WindowOptions options;
       options.allowOffscreen = !o.screenshot.empty();
-      window = std::make_unique<engine::Window>(options);
+      s.window = std::make_unique<engine::Window>(options);
     } catch (const engine::DisplayUnavailable& e) {
       if (!o.screenshot.empty()) throw std::runtime_error(std::string(e.what()) + "; a screenshot needs a display");
       std::fprintf(stderr, "keltrona: %s; running headless\n", e.what());
@@ -193,17 +230,17 @@ int Play(const std::vector<std::string>& args) {
   if (!o.dataDir.empty()) engine::SetCurrentDataDir(engine::ResolveDataDir(o.dataDir));
 
   if (!o.trace.empty()) game::Trace::Open(o.trace);
-  engine::Engine engine;
+  s.engine = std::make_unique<engine::Engine>();
   // Sound only with a window; without a device the game goes on silently.
-  if (window) engine::AudioMixer::Get().OpenDevice();
-  engine::AssetLibrary library(o.assets, "assets");
-  if (window) engine::Input::Get().SetWindowSize(engine::Vec2(window->Size()));
-  engine::LoadScene(library, o.scene);
-  StartLevelRun(engine, o.run);
-  PressDriver presses(o.presses);
-  if (!window) return RunHeadless(engine, o.frames, presses, o.run);
+  if (s.window) engine::AudioMixer::Get().OpenDevice();
+  s.library = std::make_unique<engine::AssetLibrary>(o.assets, "assets");
+  if (s.window) engine::Input::Get().SetWindowSize(engine::Vec2(s.window->Size()));
+  engine::LoadScene(*s.library, o.scene);
+  StartLevelRun(*s.engine, o.run);
+  s.presses = std::make_unique<PressDriver>(o.presses);
+  if (!s.window) return RunHeadless(*s.engine, o.frames, *s.presses, o.run);
   engine::Haptics::Get().OpenDevices();
-  return RunWindow(engine, *window, o, presses);
+  return RunWindow(session);
 }
 
 }  // namespace app
