@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The browser test: builds the web build (scripts/build-web.sh), then plays it in headless Chromium
+# from a local server (tests/web/browser_test.mjs). Installs Chromium, Node and the test's pinned
+# npm packages when missing. Fails when Chromium cannot start; screenshots and figures go to
+# build/web-test.
+# usage: scripts/test-web.sh [browser_test.mjs options]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/web-common.sh
+ensure_packages test-web chromium nodejs npm fonts-dejavu-core
+bash scripts/build-web.sh
+if [ ! -d tests/web/node_modules/playwright-core ] || [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
+  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+fi
+node tests/web/browser_test.mjs "$@"

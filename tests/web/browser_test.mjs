@@ -1,0 +1,233 @@
+// The web build in headless Chromium: the page is served from 127.0.0.1, the bot plays one level
+// (--autoplay through the page's address), the trace arrives on the console with the level's start
+// and end, the picture is not blank, and after a reload the progress read back is what was saved.
+// Then the menu is shown, and the figures of the run are written down.
+//
+//   node tests/web/browser_test.mjs [--build DIR] [--out DIR] [--chromium PATH]
+//
+// Fails (exit 1) on any miss, Chromium not starting included. Screenshots and report.json go to
+// --out (build/web-test by default).
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { serve } from '../../scripts/web-server.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const options = { build: path.join(root, 'build/web/app'), out: path.join(root, 'build/web-test'),
+                  chromium: process.env.CHROMIUM || '/usr/bin/chromium', timeout: 300 };
+for (let i = 2; i < process.argv.length; i += 2) {
+  const key = process.argv[i].replace(/^--/, '');
+  if (!(key in options) || i + 1 >= process.argv.length) {
+    console.error('usage: node tests/web/browser_test.mjs [--build DIR] [--out DIR] [--chromium PATH] [--timeout SECONDS]');
+    process.exit(2);
+  }
+  options[key] = key === 'timeout' ? Number(process.argv[i + 1]) : path.resolve(process.argv[i + 1]);
+}
+
+const failures = [];
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+  return ok;
+}
+function fatal(what) {
+  console.error(`browser test: ${what}`);
+  process.exit(1);
+}
+
+// One page of the game with the console kept: every line, with the time it came.
+async function openGame(context, base, query) {
+  const page = await context.newPage();
+  const lines = [];
+  const started = Date.now();
+  page.on('console', (message) => {
+    lines.push({ at: Date.now() - started, type: message.type(), text: message.text() });
+  });
+  page.on('pageerror', (error) => lines.push({ at: Date.now() - started, type: 'pageerror', text: String(error) }));
+  await page.goto(`${base}/keltrona.html${query}`);
+  return { page, lines };
+}
+
+async function waitFor(game, what, test, seconds = options.timeout) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const found = await test();
+    if (found) return found;
+    const broken = game.lines.find((l) => l.type === 'pageerror' || /^(Aborted|exception thrown|Uncaught)/.test(l.text));
+    if (broken) fatal(`${what}: the page failed: ${broken.text}`);
+    if (Date.now() > end) {
+      fatal(`${what}: not within ${seconds} s; the console said:\n` + game.lines.slice(-30).map((l) => '  ' + l.text).join('\n'));
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+function traceEvents(lines) {
+  const events = [];
+  for (const line of lines) {
+    if (!line.text.startsWith('{')) continue;
+    try {
+      const event = JSON.parse(line.text);
+      if (event && typeof event.event === 'string') events.push(event);
+    } catch {
+      // Not a trace line.
+    }
+  }
+  return events;
+}
+
+// How much a screenshot shows: distinct colours and the spread of brightness, read back in a page.
+async function pictureStats(context, png) {
+  const page = await context.newPage();
+  await page.setContent('<canvas id="c"></canvas>');
+  const stats = await page.evaluate(async (dataUrl) => {
+    const image = new Image();
+    image.src = dataUrl;
+    await image.decode();
+    const canvas = document.getElementById('c');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const g = canvas.getContext('2d');
+    g.drawImage(image, 0, 0);
+    const { data } = g.getImageData(0, 0, image.width, image.height);
+    const colours = new Set();
+    let sum = 0, sum2 = 0;
+    const n = data.length / 4;
+    for (let i = 0; i < data.length; i += 4) {
+      colours.add((data[i] >> 3) << 10 | (data[i + 1] >> 3) << 5 | (data[i + 2] >> 3));
+      const y = 0.299 * data[i] + 0.587 * data[i + 1] + 0.114 * data[i + 2];
+      sum += y;
+      sum2 += y * y;
+    }
+    const mean = sum / n;
+    return { width: image.width, height: image.height, colours: colours.size, deviation: Math.sqrt(Math.max(0, sum2 / n - mean * mean)) };
+  }, 'data:image/png;base64,' + png.toString('base64'));
+  await page.close();
+  return stats;
+}
+
+function notBlank(stats) {
+  return stats.colours >= 64 && stats.deviation >= 8;
+}
+
+const readSave = (page) => page.evaluate(() => {
+  const path = Module.keltronaStorage.dataDir + '/Keltrona.save';
+  try { return Array.from(Module.FS.readFile(path)); } catch { return null; }
+});
+
+async function main() {
+  for (const f of ['keltrona.html', 'keltrona.js', 'keltrona.wasm', 'keltrona.data']) {
+    if (!fs.existsSync(path.join(options.build, f))) fatal(`${options.build}/${f} is missing; build it with scripts/build-web.sh`);
+  }
+  fs.mkdirSync(options.out, { recursive: true });
+  const server = await serve(options.build, 0);
+  const base = `http://127.0.0.1:${server.address().port}`;
+
+  let browser;
+  try {
+    browser = await chromium.launch({
+      executablePath: options.chromium,
+      headless: true,
+      // WebGL 2 on the CPU: no GPU is needed.
+      args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],
+    });
+  } catch (error) {
+    fatal(`Chromium cannot start (${options.chromium}): ${error.message.split('\n')[0]}`);
+  }
+  console.log(`browser test: ${browser.version()} on ${base}`);
+  // A phone held upright; one context is one browser profile, so its IndexedDB lasts across pages.
+  const context = await browser.newContext({ viewport: { width: 405, height: 720 }, deviceScaleFactor: 1 });
+  const report = { chromium: browser.version() };
+
+  // ---- one level by the bot
+  const run = await openGame(context, base, '?--scene=level_test&--autoplay&--levels=1&--trace=/dev/stdout');
+  const started = await waitFor(run, 'the level start on the console', () => traceEvents(run.lines).find((e) => e.event === 'level_start'));
+  check(true, `the level started (trace: level ${started.level}, template ${started.template})`);
+  // Into the level a little, where the diver runs.
+  await run.page.waitForTimeout(2500);
+  const levelShot = await run.page.screenshot({ path: path.join(options.out, 'level.png') });
+  const levelStats = await pictureStats(context, levelShot);
+  check(notBlank(levelStats), `the level's screenshot is not blank (${levelStats.colours} colours, brightness spread ${levelStats.deviation.toFixed(1)})`);
+
+  const ended = await waitFor(run, 'the end of the run', () => run.lines.find((l) => /^keltrona: \d+ level ends? in \d+ frames in a window/.test(l.text)));
+  const events = traceEvents(run.lines);
+  const end = events.find((e) => e.event === 'level_complete' || e.event === 'level_fail');
+  check(Boolean(end), `the trace shows the level's end (${end ? end.event : 'none'})`);
+  const save = events.find((e) => e.event === 'save');
+  check(save && save.ok === true, 'the trace shows the progress saved');
+  report.levelRun = ended.text;
+  const m = ended.text.match(/([\d.]+) ms of work a frame/);
+  if (m) report.webWindowMsPerFrame = Number(m[1]);
+
+  // The save is copied to IndexedDB in the background; the page says when.
+  await waitFor(run, 'the save reaching IndexedDB', () => run.page.evaluate(() => {
+    const s = Module.keltronaStorage;
+    return s.copies > 0 && !s.busy && !s.again;
+  }), 30);
+  const failed = await run.page.evaluate(() => Module.keltronaStorage.failures);
+  check(failed === 0, 'every copy to IndexedDB succeeded');
+  const saved = await readSave(run.page);
+  check(Array.isArray(saved) && saved.length > 0, `the save file was written (${saved ? saved.length : 0} bytes)`);
+  const spawnedAfter = events.filter((e) => e.event === 'level_spawned').pop();
+  await run.page.close();
+
+  // ---- after a reload: the stored progress, as the game's own command reads it
+  const reload = await openGame(context, base, '?progress');
+  const printed = await waitFor(reload, 'the progress after the reload', () => {
+    const line = reload.lines.find((l) => l.text.startsWith('{"money"'));
+    if (line) return line;
+    const none = reload.lines.find((l) => /keltrona progress: /.test(l.text));
+    if (none) fatal(`after the reload: ${none.text}`);
+    return null;
+  }, 60);
+  const readBack = await readSave(reload.page);
+  check(JSON.stringify(readBack) === JSON.stringify(saved), 'after the reload the save file holds the same bytes as were saved');
+  const progress = JSON.parse(printed.text);
+  report.progress = progress;
+  const expectedCount = end && end.event === 'level_complete' ? started.level + 1 : started.level;
+  check(progress.levelCount === expectedCount, `the progress read back has the level counter saved (${progress.levelCount}, expected ${expectedCount})`);
+  check(progress.lastLevelIndex === started.template, `the progress read back has the level played (${progress.lastLevelIndex}, expected ${started.template})`);
+  if (spawnedAfter) check(spawnedAfter.level === progress.levelCount, 'the counter read back is that of the level the game went on to');
+  await reload.page.close();
+
+  // ---- the game itself after the reload: the menu, and the next level it lays out
+  const menu = await openGame(context, base, '?--trace=/dev/stdout');
+  const first = await waitFor(menu, 'the first frame of the game scene', () => menu.lines.find((l) => /^keltrona: first frame after/.test(l.text)), 120);
+  report.firstFrame = first.text;
+  const fm = first.text.match(/first frame after (\d+) ms/);
+  if (fm) report.firstFrameMs = Number(fm[1]);
+  await menu.page.waitForTimeout(1500);
+  const menuShot = await menu.page.screenshot({ path: path.join(options.out, 'menu.png') });
+  const menuStats = await pictureStats(context, menuShot);
+  check(notBlank(menuStats), `the menu's screenshot is not blank (${menuStats.colours} colours, brightness spread ${menuStats.deviation.toFixed(1)})`);
+  const spawned = traceEvents(menu.lines).find((e) => e.event === 'level_spawned');
+  check(spawned && spawned.level === progress.levelCount, `the game started from the saved progress (level ${spawned ? spawned.level : 'none'})`);
+  await menu.page.close();
+
+  // ---- the figures: a headless level in the page (simulation only), for the frame cost
+  const headless = await openGame(context, base, '?--headless&--scene=level_test&--autoplay&--levels=1&--data-dir=/tmp/measure');
+  const line = await waitFor(headless, 'the headless level', () => headless.lines.find((l) => /frames headless/.test(l.text)), 120);
+  report.headlessRun = line.text;
+  const hm = line.text.match(/([\d.]+) ms of work a frame/);
+  if (hm) report.webHeadlessMsPerFrame = Number(hm[1]);
+  await headless.page.close();
+
+  let download = 0;
+  for (const f of ['keltrona.wasm', 'keltrona.data', 'keltrona.js', 'keltrona.html']) {
+    download += (await import('node:zlib')).gzipSync(fs.readFileSync(path.join(options.build, f)), { level: 9 }).length;
+  }
+  report.downloadGzipBytes = download;
+  fs.writeFileSync(path.join(options.out, 'report.json'), JSON.stringify(report, null, 2) + '\n');
+  console.log(`browser test: first frame ${report.firstFrameMs} ms; ${report.webWindowMsPerFrame} ms of work a frame in a window, ` +
+              `${report.webHeadlessMsPerFrame} ms headless; download ${(download / 1024).toFixed(0)} KiB gzipped; ` +
+              `screenshots in ${options.out}`);
+
+  await browser.close();
+  server.close();
+  if (failures.length) fatal(`${failures.length} check(s) failed:\n  ${failures.join('\n  ')}`);
+  console.log('browser test: passed');
+}
+
+main().catch((error) => fatal(error.stack || String(error)));
