@@ -8,5 +8,5 @@ cd "$(dirname "$0")/.."
 port="${1:-8080}"
 [[ "$port" =~ ^[0-9]+$ ]] || { echo "usage: scripts/serve-web.sh [PORT]" >&2; exit 2; }
 [ -f build/web/app/keltrona.html ] || bash scripts/build-web.sh
-ensure_packages serve-web nodejs
+command -v node >/dev/null || ensure_packages serve-web nodejs
 exec node scripts/web-server.mjs build/web/app "$port"

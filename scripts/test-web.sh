@@ -7,7 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/web-common.sh
-ensure_packages test-web chromium nodejs npm fonts-dejavu-core
+# Node and npm count as there when their commands are (a Node from elsewhere brings its own npm).
+node_packages=()
+command -v node >/dev/null || node_packages+=(nodejs)
+command -v npm >/dev/null || node_packages+=(npm)
+ensure_packages test-web chromium fonts-dejavu-core "${node_packages[@]}"
 bash scripts/build-web.sh
 if [ ! -d tests/web/node_modules/playwright-core ] || [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)

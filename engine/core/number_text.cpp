@@ -5,23 +5,30 @@
 #include <cstdlib>
 
 namespace engine {
+namespace detail {
 namespace {
 
-#if !defined(__cpp_lib_to_chars)
-// The fewest significant digits (up to the type's round-trip maximum) that read back exactly.
-template <class T>
-std::string ByPrecision(T value, int maxDigits) {
+// The fewest significant digits, up to the type's round-trip maximum, that read back exactly.
+template <class T, class Read>
+std::string ByPrecision(T value, int maxDigits, Read read) {
   char text[64];
   for (int digits = 1; digits <= maxDigits; ++digits) {
     std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
-    const T back = sizeof(T) == sizeof(float) ? static_cast<T>(std::strtof(text, nullptr)) : static_cast<T>(std::strtod(text, nullptr));
-    if (back == value) break;
+    if (read(text) == value) break;
   }
   return text;
 }
-#endif
 
 }  // namespace
+
+std::string ShortestTextByPrecision(double value) {
+  return ByPrecision(value, 17, [](const char* text) { return std::strtod(text, nullptr); });
+}
+std::string ShortestTextByPrecision(float value) {
+  return ByPrecision(value, 9, [](const char* text) { return std::strtof(text, nullptr); });
+}
+
+}  // namespace detail
 
 std::string ShortestText(double value) {
 #if defined(__cpp_lib_to_chars)
@@ -29,7 +36,7 @@ std::string ShortestText(double value) {
   const auto result = std::to_chars(text, text + sizeof text, value);
   return std::string(text, result.ptr);
 #else
-  return ByPrecision(value, 17);
+  return detail::ShortestTextByPrecision(value);
 #endif
 }
 
@@ -39,7 +46,7 @@ std::string ShortestText(float value) {
   const auto result = std::to_chars(text, text + sizeof text, value);
   return std::string(text, result.ptr);
 #else
-  return ByPrecision(value, 9);
+  return detail::ShortestTextByPrecision(value);
 #endif
 }
 
