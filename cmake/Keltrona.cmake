@@ -11,8 +11,9 @@ endif()
 # Its C++ library has coroutines only as the TS header; cmake/web/coroutine maps it onto <coroutine>,
 # and the compiler's note that it takes the TS's types is expected there.
 if(EMSCRIPTEN)
-  add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-  add_link_options(-fexceptions)
+  set(KELTRONA_WEB_EXCEPTIONS -fexceptions CACHE STRING "How the web build handles C++ exceptions")
+  add_compile_options(${KELTRONA_WEB_EXCEPTIONS} -Wno-deprecated-experimental-coroutine)
+  add_link_options(${KELTRONA_WEB_EXCEPTIONS})
   include_directories(SYSTEM ${PROJECT_SOURCE_DIR}/cmake/web)
 endif()
 

@@ -137,12 +137,14 @@ async function main() {
     fatal(`Chromium cannot start (${options.chromium}): ${error.message.split('\n')[0]}`);
   }
   console.log(`browser test: ${browser.version()} on ${base}`);
-  // A phone held upright; one context is one browser profile, so its IndexedDB lasts across pages.
-  const context = await browser.newContext({ viewport: { width: 405, height: 720 }, deviceScaleFactor: 1 });
+  // A phone held upright, at the native build's window size (so frame costs compare); one context is
+  // one browser profile, so its IndexedDB lasts across pages.
+  const phone = { viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 };
+  const context = await browser.newContext(phone);
   const report = { chromium: browser.version() };
 
   // ---- one level by the bot
-  const run = await openGame(context, base, '?--scene=level_test&--autoplay&--levels=1&--trace=/dev/stdout');
+  const run = await openGame(context, base, '?--autoplay&--levels=1&--trace=/dev/stdout');
   const started = await waitFor(run, 'the level start on the console', () => traceEvents(run.lines).find((e) => e.event === 'level_start'));
   check(true, `the level started (trace: level ${started.level}, template ${started.template})`);
   // Into the level a little, where the diver runs.
@@ -206,8 +208,41 @@ async function main() {
   check(spawned && spawned.level === progress.levelCount, `the game started from the saved progress (level ${spawned ? spawned.level : 'none'})`);
   await menu.page.close();
 
+  // ---- storage that refuses to write: the failure is logged, the progress stays in memory, and the
+  // next copy carries it
+  const broken = await browser.newContext(phone);
+  await broken.addInitScript(() => {
+    const put = IDBObjectStore.prototype.put;
+    window.keltronaTestStorageFull = true;
+    IDBObjectStore.prototype.put = function (...args) {
+      if (window.keltronaTestStorageFull) throw new DOMException('the disk is full (test)', 'QuotaExceededError');
+      return put.apply(this, args);
+    };
+  });
+  const full = await openGame(broken, base, '?--scene=level_test&--autoplay&--levels=1&--trace=/dev/stdout');
+  await waitFor(full, 'the end of the run with full storage', () => full.lines.find((l) => /level ends? in \d+ frames in a window/.test(l.text)));
+  await waitFor(full, 'the failed copy', () => full.page.evaluate(() => !Module.keltronaStorage.busy && Module.keltronaStorage.failures > 0), 30);
+  const logged = full.lines.find((l) => /could not keep the data directory in the browser's storage/.test(l.text));
+  check(Boolean(logged), `a save that cannot be kept in the browser is logged (${logged ? logged.text : 'nothing logged'})`);
+  const fullSave = traceEvents(full.lines).find((e) => e.event === 'save');
+  check(fullSave && fullSave.ok === true, 'the game saved as usual meanwhile');
+  const inMemory = await readSave(full.page);
+  check(Array.isArray(inMemory) && inMemory.length > 0, 'the progress stayed in memory');
+  await full.page.evaluate(() => {
+    window.keltronaTestStorageFull = false;
+    Module.keltronaPersistDataDir();  // what the next save does
+  });
+  await waitFor(full, 'the next copy', () => full.page.evaluate(() => !Module.keltronaStorage.busy && Module.keltronaStorage.copies > 0), 30);
+  await full.page.close();
+  const after = await openGame(broken, base, '?progress');
+  const afterLine = await waitFor(after, 'the progress after the storage came back', () => after.lines.find((l) => l.text.startsWith('{"money"') || /keltrona progress: /.test(l.text)), 60);
+  const afterBytes = await readSave(after.page);
+  check(JSON.stringify(afterBytes) === JSON.stringify(inMemory), `the next copy kept what was saved while the storage was full (${afterLine.text})`);
+  await after.page.close();
+  await broken.close();
+
   // ---- the figures: a headless level in the page (simulation only), for the frame cost
-  const headless = await openGame(context, base, '?--headless&--scene=level_test&--autoplay&--levels=1&--data-dir=/tmp/measure');
+  const headless = await openGame(context, base, '?--headless&--autoplay&--levels=1&--data-dir=/tmp/measure');
   const line = await waitFor(headless, 'the headless level', () => headless.lines.find((l) => /frames headless/.test(l.text)), 120);
   report.headlessRun = line.text;
   const hm = line.text.match(/([\d.]+) ms of work a frame/);
