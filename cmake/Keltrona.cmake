@@ -11,9 +11,8 @@ endif()
 # Its C++ library has coroutines only as the TS header; cmake/web/coroutine maps it onto <coroutine>,
 # and the compiler's note that it takes the TS's types is expected there.
 if(EMSCRIPTEN)
-  set(KELTRONA_WEB_EXCEPTIONS -fexceptions CACHE STRING "How the web build handles C++ exceptions")
-  add_compile_options(${KELTRONA_WEB_EXCEPTIONS} -Wno-deprecated-experimental-coroutine)
-  add_link_options(${KELTRONA_WEB_EXCEPTIONS})
+  add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+  add_link_options(-fexceptions)
   include_directories(SYSTEM ${PROJECT_SOURCE_DIR}/cmake/web)
 endif()
 

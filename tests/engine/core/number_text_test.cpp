@@ -13,7 +13,18 @@ using namespace engine;
 
 namespace {
 
-// Significant digits of a decimal text: the digits of its mantissa without leading zeros.
+// The fewest significant digits that read back as the value: std::to_chars's shortest, in scientific
+// form (its plain form writes large values in full, digits that are not needed included).
+template <class T>
+int ShortestDigits(T value) {
+  char text[64];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+  int digits = 0;
+  for (const char* c = text; c < result.ptr && *c != 'e'; ++c) digits += (*c >= '0' && *c <= '9') ? 1 : 0;
+  return digits;
+}
+
+// Significant digits of a decimal text: the digits of its mantissa without leading and trailing zeros.
 int SignificantDigits(const std::string& text) {
   std::string digits;
   for (char c : text) {
@@ -34,15 +45,16 @@ TEST(NumberText, ShortestTextOfTypicalValues) {
   };
   const Case cases[] = {{0.1f, "0.1"}, {2.5f, "2.5"}, {-0.3f, "-0.3"}, {1e-5f, "1e-05"}, {3.4028235e38f, "3.4028235e+38"}};
   for (const Case& c : cases) {
-    EXPECT_EQ(ReadDouble(ShortestText(c.value)), static_cast<double>(std::strtof(c.text, nullptr))) << c.text;
+    EXPECT_EQ(ShortestText(c.value), c.text);
+    EXPECT_EQ(detail::ShortestTextByPrecision(c.value), c.text);
     EXPECT_EQ(static_cast<float>(ReadDouble(ShortestText(c.value))), c.value) << c.text;
   }
   EXPECT_EQ(ShortestText(0.1f), "0.1");
   EXPECT_EQ(ShortestText(0.1), "0.1");
 }
 
-// The browser build writes numbers the printf way: they must read back exactly and be as short as
-// std::to_chars makes them, so files and messages come out the same on every platform. Only next to
+// The browser build writes numbers the printf way: they must read back exactly and have as few
+// significant digits as std::to_chars's, so files read the same on every platform. Only next to
 // a power of two, where the gap below a value is half the gap above, may the correctly rounded
 // digits need one more than the shortest.
 TEST(NumberText, ThePrintfWayMatchesToCharsInValueAndLength) {
@@ -58,7 +70,7 @@ TEST(NumberText, ThePrintfWayMatchesToCharsInValueAndLength) {
     ++floats;
     const std::string text = detail::ShortestTextByPrecision(f);
     ASSERT_EQ(std::strtof(text.c_str(), nullptr), f) << text;
-    const int extra = SignificantDigits(text) - SignificantDigits(ShortestText(f));
+    const int extra = SignificantDigits(text) - ShortestDigits(f);
     ASSERT_TRUE(extra == 0 || extra == 1) << text << " vs " << ShortestText(f);
     longer += extra;
   }
@@ -70,7 +82,7 @@ TEST(NumberText, ThePrintfWayMatchesToCharsInValueAndLength) {
     ++doubles;
     const std::string text = detail::ShortestTextByPrecision(d);
     ASSERT_EQ(std::strtod(text.c_str(), nullptr), d) << text;
-    const int extra = SignificantDigits(text) - SignificantDigits(ShortestText(d));
+    const int extra = SignificantDigits(text) - ShortestDigits(d);
     ASSERT_TRUE(extra == 0 || extra == 1) << text << " vs " << ShortestText(d);
     longer += extra;
   }
