@@ -108,6 +108,33 @@ async function pictureStats(context, png) {
   return stats;
 }
 
+// The start button is the big orange one in the lower half: the middle of its orange pixels.
+async function findStartButton(context, png) {
+  const page = await context.newPage();
+  await page.setContent('<canvas id="c"></canvas>');
+  const found = await page.evaluate(async (dataUrl) => {
+    const image = new Image();
+    image.src = dataUrl;
+    await image.decode();
+    const canvas = document.getElementById('c');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const g = canvas.getContext('2d');
+    g.drawImage(image, 0, 0);
+    const { data } = g.getImageData(0, 0, image.width, image.height);
+    let n = 0, sx = 0, sy = 0;
+    for (let y = Math.floor(image.height / 2); y < image.height; y++) {
+      for (let x = 0; x < image.width; x++) {
+        const i = 4 * (y * image.width + x);
+        if (data[i] > 220 && data[i + 1] > 90 && data[i + 1] < 170 && data[i + 2] < 90) { n++; sx += x; sy += y; }
+      }
+    }
+    return n > 500 ? { x: sx / n, y: sy / n, pixels: n } : null;
+  }, 'data:image/png;base64,' + png.toString('base64'));
+  await page.close();
+  return found;
+}
+
 function notBlank(stats) {
   return stats.colours >= 64 && stats.deviation >= 8;
 }
@@ -131,7 +158,7 @@ async function main() {
       executablePath: options.chromium,
       headless: true,
       // WebGL 2 on the CPU: no GPU is needed.
-      args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],
+      args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
     });
   } catch (error) {
     fatal(`Chromium cannot start (${options.chromium}): ${error.message.split('\n')[0]}`);
@@ -207,6 +234,39 @@ async function main() {
   const spawned = traceEvents(menu.lines).find((e) => e.event === 'level_spawned');
   check(spawned && spawned.level === progress.levelCount, `the game started from the saved progress (level ${spawned ? spawned.level : 'none'})`);
   await menu.page.close();
+
+  // ---- a player's finger and a mouse: each presses start through SDL's events, and the first
+  // touch starts the sound
+  for (const how of ['touch', 'mouse']) {
+    const hand = await browser.newContext({ ...phone, hasTouch: how === 'touch' });
+    const game = await openGame(hand, base, '?--trace=/dev/stdout');
+    await waitFor(game, `the first frame (${how})`, () => game.lines.find((l) => /^keltrona: first frame after/.test(l.text)), 120);
+    await game.page.waitForTimeout(1000);
+    const start = await findStartButton(hand, await game.page.screenshot());
+    if (!check(Boolean(start), `the start button is on the menu (${how})`)) {
+      await hand.close();
+      continue;
+    }
+    // Headless Chromium lets sound start without a gesture; a phone's browser does not, so the
+    // sound is held here as a phone would hold it.
+    const soundBefore = how !== 'touch' ? '' : await game.page.evaluate(async () => {
+      const context = Module.SDL2 && Module.SDL2.audioContext;
+      if (!context) return 'none';
+      await context.suspend();
+      return context.state;
+    });
+    if (how === 'touch') await game.page.touchscreen.tap(start.x, start.y);
+    else await game.page.mouse.click(start.x, start.y);
+    const pressed = await waitFor(game, `the start button pressed by ${how}`, () => traceEvents(game.lines).find((e) => e.event === 'level_start'), 30);
+    const button = traceEvents(game.lines).find((e) => e.event === 'button');
+    check(pressed && button && button.name === 'StartButton', `a ${how} on the start button starts the level (${button ? button.name : 'no button'})`);
+    if (how === 'touch') {
+      await game.page.waitForTimeout(300);
+      const soundAfter = await game.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none');
+      check(soundBefore === 'suspended' && soundAfter === 'running', `the sound starts on the first touch (${soundBefore}, then ${soundAfter})`);
+    }
+    await hand.close();
+  }
 
   // ---- storage that refuses to write: the failure is logged, the progress stays in memory, and the
   // next copy carries it
