@@ -3,11 +3,15 @@
 // and end, the picture is not blank, and after a reload the progress read back is what was saved.
 // Then the menu is shown, and the figures of the run are written down.
 //
-//   node tests/web/browser_test.mjs [--build DIR] [--out DIR] [--chromium PATH]
+//   node tests/web/browser_test.mjs [--build DIR] [--out DIR] [--chromium PATH] [--native PATH]
 //
+// It also plays two levels headless in the page and in the native build (--native, by default
+// build/release/app/keltrona) and compares their traces: the same game, line for line.
 // Fails (exit 1) on any miss, Chromium not starting included. Screenshots and report.json go to
 // --out (build/web-test by default).
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -16,11 +20,12 @@ import { serve } from '../../scripts/web-server.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
 const options = { build: path.join(root, 'build/web/app'), out: path.join(root, 'build/web-test'),
-                  chromium: process.env.CHROMIUM || '/usr/bin/chromium', timeout: 300 };
+                  chromium: process.env.CHROMIUM || '/usr/bin/chromium', native: path.join(root, 'build/release/app/keltrona'),
+                  timeout: 300 };
 for (let i = 2; i < process.argv.length; i += 2) {
   const key = process.argv[i].replace(/^--/, '');
   if (!(key in options) || i + 1 >= process.argv.length) {
-    console.error('usage: node tests/web/browser_test.mjs [--build DIR] [--out DIR] [--chromium PATH] [--timeout SECONDS]');
+    console.error('usage: node tests/web/browser_test.mjs [--build DIR] [--out DIR] [--chromium PATH] [--native PATH] [--timeout SECONDS]');
     process.exit(2);
   }
   options[key] = key === 'timeout' ? Number(process.argv[i + 1]) : path.resolve(process.argv[i + 1]);
@@ -300,6 +305,22 @@ async function main() {
   check(JSON.stringify(afterBytes) === JSON.stringify(inMemory), `the next copy kept what was saved while the storage was full (${afterLine.text})`);
   await after.page.close();
   await broken.close();
+
+  // ---- the same game: two levels by the bot, headless, in the page and natively, trace for trace
+  if (!fs.existsSync(options.native)) fatal(`${options.native} is missing; build it with scripts/setup.sh release`);
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'keltrona-web-'));
+  execFileSync(options.native, ['--headless', '--autoplay', '--levels', '2', '--data-dir', scratch, '--trace', path.join(scratch, 'trace.jsonl')],
+               { stdio: ['ignore', 'ignore', 'inherit'] });
+  const nativeTrace = fs.readFileSync(path.join(scratch, 'trace.jsonl'), 'utf8').split('\n').filter(Boolean);
+  fs.rmSync(scratch, { recursive: true, force: true });
+  const twin = await openGame(context, base, '?--headless&--autoplay&--levels=2&--data-dir=/tmp/twin&--trace=/dev/stdout');
+  await waitFor(twin, 'two headless levels in the page', () => twin.lines.find((l) => /frames headless/.test(l.text)), 120);
+  const webTrace = twin.lines.filter((l) => l.text.startsWith('{')).map((l) => l.text);
+  const differs = webTrace.findIndex((line, i) => line !== nativeTrace[i]);
+  check(webTrace.length === nativeTrace.length && differs < 0,
+        `the page plays the native build's game: ${webTrace.length} trace lines, ${nativeTrace.length} natively` +
+        (differs >= 0 ? `; line ${differs + 1} differs:\n    web:    ${webTrace[differs]}\n    native: ${nativeTrace[differs]}` : ', all the same'));
+  await twin.page.close();
 
   // ---- the figures: a headless level in the page (simulation only), for the frame cost
   const headless = await openGame(context, base, '?--headless&--autoplay&--levels=1&--data-dir=/tmp/measure');
