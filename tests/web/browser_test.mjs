@@ -240,6 +240,31 @@ async function main() {
   check(spawned && spawned.level === progress.levelCount, `the game started from the saved progress (level ${spawned ? spawned.level : 'none'})`);
   await menu.page.close();
 
+  // ---- the page: no scroll bars; the canvas fills a phone's page (at its pixel ratio) and keeps the
+  // game's 9:16 on a wide one, centred
+  const pages = [
+    { name: 'a phone', viewport: { width: 360, height: 740 }, deviceScaleFactor: 2, css: [0, 0, 360, 740], pixels: [720, 1480] },
+    { name: 'a wide window', viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1, css: [437.5, 0, 405, 720], pixels: [405, 720] },
+  ];
+  for (const shape of pages) {
+    const view = await browser.newContext({ viewport: shape.viewport, deviceScaleFactor: shape.deviceScaleFactor });
+    const game = await openGame(view, base, '');
+    await waitFor(game, `the first frame on ${shape.name}`, () => game.lines.find((l) => /^keltrona: first frame after/.test(l.text)), 120);
+    await game.page.waitForTimeout(500);
+    const seen = await game.page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const r = canvas.getBoundingClientRect();
+      const page = document.documentElement;
+      return { css: [r.x, r.y, r.width, r.height], pixels: [canvas.width, canvas.height],
+               scrolls: page.scrollWidth > innerWidth || page.scrollHeight > innerHeight };
+    });
+    const near = (a, b) => a.every((v, i) => Math.abs(v - b[i]) <= 1);
+    check(near(seen.css, shape.css) && near(seen.pixels, shape.pixels) && !seen.scrolls,
+          `on ${shape.name} the canvas takes ${seen.css.map((v) => Math.round(v)).join(' ')} of the page in ${seen.pixels.join(' x ')} pixels` +
+          `${seen.scrolls ? ', with scroll bars' : ''} (wanted ${shape.css.join(' ')} in ${shape.pixels.join(' x ')})`);
+    await view.close();
+  }
+
   // ---- a player's finger and a mouse: each presses start through SDL's events, and the first
   // touch starts the sound
   for (const how of ['touch', 'mouse']) {
