@@ -298,6 +298,23 @@ async function main() {
     await hand.close();
   }
 
+  // ---- Escape in the menu quits, as natively; the page then offers to start again
+  {
+    const view = await browser.newContext(phone);
+    const game = await openGame(view, base, '');
+    await waitFor(game, 'the first frame before Escape', () => game.lines.find((l) => /^keltrona: first frame after/.test(l.text)), 120);
+    await game.page.keyboard.press('Escape');
+    await waitFor(game, 'the end after Escape', () => game.lines.find((l) => /^keltrona: the run ended/.test(l.text)), 30);
+    await game.page.waitForSelector('#loading:not(.done)', { timeout: 5000 }).catch(() => null);
+    const offer = await game.page.evaluate(() => document.getElementById('status').textContent);
+    check(offer === 'Tap to play again', `after Escape the page offers to play again ("${offer}")`);
+    const firsts = () => game.lines.filter((l) => /^keltrona: first frame after/.test(l.text)).length;
+    await game.page.click('#loading');
+    await waitFor(game, 'the game again after the tap', () => firsts() >= 2, 120);
+    check(true, 'a tap starts the game again');
+    await view.close();
+  }
+
   // ---- storage that refuses to write: the failure is logged, the progress stays in memory, and the
   // next copy carries it
   const broken = await browser.newContext(phone);
