@@ -1,10 +1,12 @@
 // The autoplay bot and the level options. The bot does what a player does: in the menu it taps
-// start through the pointer path, and on a level's end screen it goes on (try again after a failed
+// start through the pointer path, during a hunt it taps the shoot button when the gun points at a
+// catchable with nothing in the way, and on a level's end screen it goes on (try again after a failed
 // level). Until the end screens are in the game there is no button to press there: the bot then does
 // what the button would, raising the same level event.
 
 #include "app/autoplay.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <typeindex>
@@ -13,12 +15,15 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/data/instantiate.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/widget_press.h"
 #include "game/diver/player_movement.h"
 #include "game/flow/execution_order.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_handler.h"
+#include "game/sea/shootable.h"
 #include "game/ui/ui_manager.h"
 
 namespace app {
@@ -31,6 +36,8 @@ int g_bound = -1;
 // Seconds a player looks at the menu and at an end screen before pressing on (unscaled).
 constexpr double kMenuPause = 0.5;
 constexpr double kEndPause = 1.5;
+// How far the bot trusts a shot to reach: the rope runs out 50 units and its tip ends a little short.
+constexpr float kShotReach = 49.0f;
 
 class AutoplayBot final : public engine::Component {
  public:
@@ -65,8 +72,43 @@ class AutoplayBot final : public engine::Component {
         GameManager& gm = *GameManager::instance;
         if (!gm.OnLevelStart.Empty()) gm.OnLevelStart.Raise();
       }
+    } else if (_phase == Phase::Running) {
+      AimAndShoot();
     } else if (_phase == Phase::EndScreen && waited >= kEndPause) {
       GoOn();
+    }
+  }
+
+  // Whether a harpoon fired now along the aim line would strike a catchable before anything else
+  // the harpoon's hit test sees. The bot only looks: one ray cast, nothing moved.
+  static bool CatchableInLine(const PlayerMovement& diver) {
+    const engine::Transform* muzzle = diver.shootPos.Get();
+    if (!muzzle) return false;
+    const auto hit = engine::Physics::Raycast(muzzle->Position(), muzzle->Forward(), kShotReach,
+                                              static_cast<uint32_t>(diver.allShotableLayers));
+    if (!hit) return false;
+    const engine::Collider* collider = hit->collider.Get();
+    if (!collider) return false;
+    const engine::SceneObject& object = collider->Owner();
+    return object.CompareTag("ShootAble") && object.GetComponent<IShootable>() != nullptr;
+  }
+
+  // On a frame where a shot would leave, the shoot button through the pointer, as a thumb would.
+  void AimAndShoot() {
+    const GameManager& gm = *GameManager::instance;
+    const PlayerMovement* diver = gm.PlayerScript().Get();
+    if (!diver || !diver->CanAttack() || diver->IsHarpoonOnAir()) return;
+    const engine::Animator* animator = diver->PlayerAnimator();
+    if (!animator || !animator->GetBool("GameStarted")) return;
+    // A tap queued last frame is pressed in this frame's input; do not queue another behind it.
+    const int64_t frame = engine::Time::FrameCount();
+    if (frame - _lastShotTap < 2) return;
+    if (!CatchableInLine(*diver)) return;
+    const UIManager* ui = UIManager::instance.Get();
+    engine::SceneObject* button = ui ? ui->ShootButton.Get() : nullptr;
+    if (!button) return;
+    if (engine::Selectable* widget = button->GetComponent<engine::Selectable>(); widget && engine::QueueTap(*widget)) {
+      _lastShotTap = frame;
     }
   }
 
@@ -116,6 +158,7 @@ class AutoplayBot final : public engine::Component {
   }
 
   Phase _phase = Phase::Menu;
+  int64_t _lastShotTap = -10;
   bool _failed = false;
   double _since = 0.0;
 };
@@ -156,7 +199,8 @@ bool ParseLevelRunOption(const std::vector<std::string>& args, size_t& i, LevelR
 
 void PrintLevelRunOptions() {
   std::puts(
-      "  --autoplay        a bot plays: it presses start and goes on from every level end\n"
+      "  --autoplay        a bot plays: it presses start, shoots at catchables in the aim line and\n"
+      "                    goes on from every level end\n"
       "  --levels N        stop after N level ends\n"
       "  --level K         play level template K (counting from 0) instead of the pick");
 }

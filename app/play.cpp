@@ -4,6 +4,7 @@
 //   keltrona                          window, plays until quit
 //   keltrona --headless [--frames N]  no window: N frames of the fixed step (600 by default)
 //   keltrona --screenshot FILE --frames N   N frames of the fixed step in a window, then FILE (PNG)
+//   keltrona --camera NAME ...        the named virtual camera live from the first frame
 
 #include <chrono>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "app/autoplay.h"
+#include "app/camera_option.h"
 #include "app/command.h"
 #include "app/press_option.h"
 #include "engine/audio/audio_mixer.h"
@@ -44,6 +46,7 @@ struct PlayOptions {
   std::string dataDir;
   std::string trace;
   LevelRunOptions run;
+  std::string camera;
 };
 
 int ParseCount(const std::string& option, const std::string& value) {
@@ -86,6 +89,8 @@ PlayOptions Parse(const std::vector<std::string>& args) {
       if (o.dataDir.empty()) throw std::invalid_argument("--data-dir needs a folder name");
     } else if (a == "--trace") {
       o.trace = value();
+    } else if (a == "--camera") {
+      o.camera = value();
     } else {
       throw std::invalid_argument("unknown option '" + a + "' (see --help)");
     }
@@ -203,7 +208,8 @@ void PrintPlayOptions() {
       "                    pressed); repeatable, pressed in order\n"
       "  --assets DIR      the asset folder (default: the source tree's assets/)\n"
       "  --data-dir DIR    where progress is kept (else $KELTRONA_DATA_DIR, else the per-user folder)\n"
-      "  --trace FILE      write one JSON line per game event to FILE");
+      "  --trace FILE      write one JSON line per game event to FILE\n"
+      "  --camera NAME     make the named virtual camera live from the first frame");
   PrintLevelRunOptions();
 }
 
@@ -237,6 +243,7 @@ int Play(const std::vector<std::string>& args) {
   if (s.window) engine::Input::Get().SetWindowSize(engine::Vec2(s.window->Size()));
   engine::LoadScene(*s.library, o.scene);
   StartLevelRun(*s.engine, o.run);
+  if (!o.camera.empty()) MakeCameraLive(s.engine->GetScene(), o.camera);
   s.presses = std::make_unique<PressDriver>(o.presses);
   if (!s.window) return RunHeadless(*s.engine, o.frames, *s.presses, o.run);
   engine::Haptics::Get().OpenDevices();

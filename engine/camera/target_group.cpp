@@ -57,6 +57,9 @@ bool Counts(const TargetGroupMember& m) {
 
 void TargetGroup::AddMember(Transform& target, float weight, float radius) {
   if (FindMember(target) >= 0) return;
+  // Members whose object is gone (a level's zone targets, once the level is destroyed) leave here,
+  // so a group that lives through many levels does not grow with every one.
+  std::erase_if(members, [](const TargetGroupMember& m) { return !m.target.Get(); });
   members.push_back({Ref<Transform>(target), weight, radius});
 }
 

@@ -25,8 +25,8 @@ class TargetGroup final : public Component {
  public:
   std::vector<TargetGroupMember> members;
 
-  // Membership by transform. Adding one already in the group changes nothing; removing one that is
-  // not there does nothing.
+  // Membership by transform. Adding one already in the group changes nothing; adding drops the
+  // members whose object has been destroyed. Removing one that is not there does nothing.
   void AddMember(Transform& target, float weight, float radius);
   void RemoveMember(const Transform& target);
   // Index in members, or -1.

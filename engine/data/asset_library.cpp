@@ -139,6 +139,8 @@ std::shared_ptr<const detail::AssetRecord> AssetLibrary::Load(const std::string&
   }
   cache_[name].loading = true;
   loading_.push_back(name);
+  const bool refusedAbove = refusedByHoldingDepth_;
+  refusedByHoldingDepth_ = false;
   Failure result;
   std::shared_ptr<const void> value;
   try {
@@ -151,12 +153,19 @@ std::shared_ptr<const detail::AssetRecord> AssetLibrary::Load(const std::string&
     result.problems.push_back({DisplayName(name), "", e.what()});
   }
   loading_.pop_back();
+  const bool refusedHere = refusedByHoldingDepth_;
+  refusedByHoldingDepth_ = refusedAbove || refusedHere;
   // References into an unordered_map stay valid while nested loads insert, but look it up again anyway.
   Entry& entry = cache_[name];
   entry.loading = false;
   if (value) {
     entry.record = std::make_shared<const detail::AssetRecord>(detail::AssetRecord{name, type.type, std::move(value)});
     return entry.record;
+  }
+  if (refusedHere) {
+    cache_.erase(name);
+    failure = std::move(result);
+    return nullptr;
   }
   entry.failure = result;
   failure = std::move(result);

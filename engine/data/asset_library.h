@@ -60,6 +60,26 @@ class AssetLibrary {
   // A name made canonical ("a/./b/../c.json" -> "a/c.json"); empty when it is not allowed.
   static std::string NormalName(std::string_view name);
 
+  // How deep the objects that hold the files being loaded now already nest. A prefab file's own
+  // objects add to it: past the object depth limit the instance could never be made, and stopping
+  // there keeps the recursion through a chain of deep files within the stack.
+  int HoldingDepth() const { return holdingDepth_; }
+  // Loads made while one of these lives happen below an object nesting `depth` levels deep.
+  class HoldingScope {
+   public:
+    HoldingScope(AssetLibrary& library, int depth) : library_(library), depth_(depth) { library_.holdingDepth_ += depth_; }
+    ~HoldingScope() { library_.holdingDepth_ -= depth_; }
+    HoldingScope(const HoldingScope&) = delete;
+    HoldingScope& operator=(const HoldingScope&) = delete;
+
+   private:
+    AssetLibrary& library_;
+    int depth_;
+  };
+  // A loader refused something only because of where it is being loaded (HoldingDepth): the failure
+  // is not remembered, as the file may be fine on its own.
+  void NoteRefusedByHoldingDepth() { refusedByHoldingDepth_ = true; }
+
  private:
   struct Entry {
     std::shared_ptr<const detail::AssetRecord> record;
@@ -72,6 +92,8 @@ class AssetLibrary {
   std::string displayRoot_;
   std::unordered_map<std::string, Entry> cache_;
   std::vector<std::string> loading_;  // the chain of files being loaded, to name a cycle
+  int holdingDepth_ = 0;
+  bool refusedByHoldingDepth_ = false;
 };
 
 }  // namespace engine

@@ -179,6 +179,11 @@ class PrefabParser {
       Problem(path, DepthMessage());
       return;
     }
+    if (const int holding = source_.Library().HoldingDepth(); holding > 0 && depth + holding > kMaxObjectDepth) {
+      source_.Library().NoteRefusedByHoldingDepth();
+      Problem(path, DepthMessage() + " where this file is used, " + std::to_string(holding) + " levels deep");
+      return;
+    }
 
     for (const auto& [key, value] : json.items()) {
       static const std::vector<std::string> kObjectKeys = {"name", "tag", "layer", "active", "transform", "components",
@@ -195,7 +200,10 @@ class PrefabParser {
       if (!json["prefab"].is_string() || json["prefab"].get_ref<const std::string&>().empty()) {
         ctx.Expected("the name of a prefab file", json["prefab"]);
       } else {
-        node.prefab = ctx.LoadAsset<Prefab>(json["prefab"].get<std::string>());
+        {
+          AssetLibrary::HoldingScope holding(source_.Library(), depth - 1);
+          node.prefab = ctx.LoadAsset<Prefab>(json["prefab"].get<std::string>());
+        }
         if (node.prefab && node.prefab->Roots().size() != 1) {
           ctx.Error(node.prefab->Name() + " has " + std::to_string(node.prefab->Roots().size()) +
                     " roots; a prefab instance needs a prefab with exactly one");

@@ -224,7 +224,8 @@ void FrameBuilder::AddParticles(RenderSystem& system, FrameBatches& out) {
       Color c = p.color;
       if (ps->fadeOut) c.a *= std::clamp(p.remainingLifetime / std::max(p.startLifetime, 1e-6f), 0.0f, 1.0f);
       const Vec3 r = cameraRight_ * (p.size * 0.5f), u = cameraUp_ * (p.size * 0.5f);
-      const Vec3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
+      const Vec3 at = ps->WorldPosition(p);
+      const Vec3 corners[4] = {at - r - u, at + r - u, at + r + u, at - r + u};
       Quad(out.unlit, corners, uvs, PackColor(c));
     }
   }

@@ -67,6 +67,7 @@ KELTRONA_REGISTER_COMPONENT(ParticleSystem, 0) {
   type.Field("shape", &ParticleSystem::shape);
   type.Field("shapeAngle", &ParticleSystem::shapeAngle);
   type.Field("shapeRadius", &ParticleSystem::shapeRadius);
+  type.Field("simulateInLocalSpace", &ParticleSystem::simulateInLocalSpace);
   // The store is reserved whole when the emitter starts.
   type.Field("maxParticles", &ParticleSystem::maxParticles).Range(0, kMaxParticlesLimit);
   type.Field("fadeOut", &ParticleSystem::fadeOut);
@@ -132,8 +133,8 @@ void ParticleSystem::EmitOne() {
   }
   const Transform& t = GetTransform();
   Particle p;
-  p.position = t.TransformPoint(localPos);
-  p.velocity = t.TransformDirection(localDir) * Draw(random_, startSpeed);
+  p.position = simulateInLocalSpace ? localPos : t.TransformPoint(localPos);
+  p.velocity = (simulateInLocalSpace ? localDir : t.TransformDirection(localDir)) * Draw(random_, startSpeed);
   p.startLifetime = std::max(Draw(random_, startLifetime), 1e-3f);
   p.remainingLifetime = p.startLifetime;
   p.size = Draw(random_, startSize);
@@ -144,7 +145,9 @@ void ParticleSystem::EmitOne() {
 void ParticleSystem::Simulate(float dt) {
   if (dt <= 0.0f) return;
   // Age and move the live ones first, so new particles start their life this frame untouched.
-  const Vec3 gravity(0.0f, -kGravity * gravityModifier * dt, 0.0f);
+  Vec3 gravity(0.0f, -kGravity * gravityModifier * dt, 0.0f);
+  // Gravity pulls down the world, whichever way a local emitter faces.
+  if (simulateInLocalSpace) gravity = GetTransform().InverseTransformDirection(gravity);
   size_t kept = 0;
   for (size_t i = 0; i < particles_.size(); ++i) {
     Particle p = particles_[i];
@@ -178,6 +181,10 @@ void ParticleSystem::Simulate(float dt) {
   }
   // A one-shot emitter has finished once it stopped emitting and its last particle is gone.
   if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
+}
+
+Vec3 ParticleSystem::WorldPosition(const Particle& particle) const {
+  return simulateInLocalSpace ? GetTransform().TransformPoint(particle.position) : particle.position;
 }
 
 int ParticleSystem::GetParticles(std::vector<Particle>& out) const {

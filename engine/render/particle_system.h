@@ -8,6 +8,8 @@
 // Start values are drawn uniformly from their min..max ranges (x..y). Particles leave the shape
 // (a cone opening along the object's +z, or a sphere) and fall with `gravityModifier` x 9.81.
 // The emitter draws from a generator of its own, so particles never disturb the game's seeded draws.
+// With simulateInLocalSpace the particles live in the emitter's own space and move with it (bubbles
+// that stay in front of a moving camera); their positions and velocities are then local.
 
 #include <span>
 #include <vector>
@@ -58,6 +60,7 @@ class ParticleSystem final : public RenderComponent {
   bool fadeOut = true;       // alpha follows the remaining share of life
   int seed = 0;              // non-zero: every Play restarts this sequence; 0: a seed of its own
   bool canvasSpace = false;  // drawn by the canvas it sits on (sizes in canvas units), not by the camera
+  bool simulateInLocalSpace = false;
 
   // Control.
   void Play();                    // starts (or restarts) a cycle
@@ -71,6 +74,8 @@ class ParticleSystem final : public RenderComponent {
 
   // Live particles.
   int ParticleCount() const { return static_cast<int>(particles_.size()); }
+  // Where a live particle is in the world, whichever space it is simulated in.
+  Vec3 WorldPosition(const Particle& particle) const;
   std::span<const Particle> Particles() const { return particles_; }
   // Copies the live particles into out (grown when too small) and returns how many there are.
   int GetParticles(std::vector<Particle>& out) const;

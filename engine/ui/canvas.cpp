@@ -48,7 +48,7 @@ void PaintParticles(const Canvas& canvas, const ParticleSystem& particles, UiPai
   for (const Particle& p : particles.Particles()) {
     Color c = Multiply(p.color, tint);
     if (particles.fadeOut) c.a *= std::clamp(p.remainingLifetime / std::max(p.startLifetime, 1e-6f), 0.0f, 1.0f);
-    const Vec2 at = canvas.WorldToCanvas(p.position);
+    const Vec2 at = canvas.WorldToCanvas(particles.WorldPosition(p));
     painter.Image(at - Vec2(p.size * 0.5f), Vec2(p.size), round, c);
   }
 }

@@ -1,5 +1,8 @@
 #include "game/diver/player_movement.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/data/registry.h"
@@ -7,9 +10,15 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/particle_system.h"
+#include "game/diver/bone_handler.h"
+#include "game/diver/grapple_effect.h"
+#include "game/diver/harpoon.h"
+#include "game/diver/move_modifier.h"
 #include "game/flow/execution_order.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_handler.h"
+#include "game/sea/shootable.h"
+#include "game/services/audio_manager.h"
 #include "game/services/trace.h"
 
 using engine::Vec3;
@@ -18,6 +27,7 @@ using engine::Vec3;
 // start height is not overwritten by the reset.
 KELTRONA_REGISTER_COMPONENT(PlayerMovement, ExecutionOrder::kDiver) {
   type.Field("MoveSpeed", &PlayerMovement::MoveSpeed);
+  type.Field("grappleEffect", &PlayerMovement::grappleEffect);
   type.Field("shootPos", &PlayerMovement::shootPos);
   type.Field("_hatMesh", &PlayerMovement::_hatMesh);
   type.Field("gunTransform", &PlayerMovement::gunTransform);
@@ -29,6 +39,18 @@ KELTRONA_REGISTER_COMPONENT(PlayerMovement, ExecutionOrder::kDiver) {
   type.Field("targetIndicator", &PlayerMovement::targetIndicator);
   type.Operation("PlayerResetFunction", &PlayerMovement::PlayerResetFunction);
   type.Operation("ResetAnimator", &PlayerMovement::ResetAnimator);
+  type.Operation("Shoot", &PlayerMovement::Shoot);
+}
+
+PlayerMovement* PlayerMovement::Current() {
+  const GameManager* gm = GameManager::instance.Get();
+  return gm ? gm->PlayerScript().Get() : nullptr;
+}
+
+PlayerMovement& PlayerMovement::Require(const char* who) {
+  PlayerMovement* diver = Current();
+  if (!diver) throw std::runtime_error(std::string(who) + ": no diver is registered with the game manager");
+  return *diver;
 }
 
 void PlayerMovement::OnFrame() {
@@ -64,14 +86,21 @@ void PlayerMovement::PlayerResetFunction() {
     gm->SetPlayerScript(this);
   }
   // The three handler slots are members: the reset has nothing to create.
+  if (!harpoonScript) {
+    if (engine::Transform* harpoon = harpoonTransform.Get()) harpoonScript = harpoon->Owner().GetComponent<Harpoon>();
+  }
   if (!_playerAnimator) _playerAnimator = GetComponentInChildren<engine::Animator>();
   if (engine::Animator* animator = _playerAnimator.Get()) {
     for (const char* trigger : {"Jumping", "LandingDone", "Dance", "Fail"}) animator->ResetTrigger(trigger);
     _oldLayerWeight = animator->LayerCount() > 1 ? animator->GetLayerWeight(1) : 0.0f;
   }
+  if (!_playerBoneHandler) _playerBoneHandler = GetComponentInChildren<BoneHandler>();
   if (!targetIndicator) targetIndicator = GetComponent<engine::LineRenderer>();
   _canAttack = false;
   StopTargetIndicator();
+  // A shot still out ends here with the flag: a rope and harpoon left in flight would be cut off
+  // from the diver's next level (the harpoon's entries went with the emptied list).
+  if (_isHarpoonOnAir) EndShotNow();
   _isHarpoonOnAir = false;
   _pointIndexer = 0;
 
@@ -171,8 +200,8 @@ void PlayerMovement::ClearModifiersEffects() {
   UpdatePhase.Remove(this, &PlayerMovement::PlayerRotater);
   UpdatePhase.Remove(this, &PlayerMovement::PlayerLoopRotater);
   UpdatePhase.Remove(this, &PlayerMovement::PlayerRotateFixer);
-  // The head and arm updates of the aiming rig go here too, in this place of the order, once the
-  // rig is part of the diver.
+  UpdatePhase.Remove(this, &PlayerMovement::CalculateHeadAndArmRotations);
+  UpdatePhase.Remove(this, &PlayerMovement::CalculateDefaultHeadAndArmRotations);
   UpdatePhase.Remove(this, &PlayerMovement::SpeedChanger);
 }
 
@@ -217,6 +246,8 @@ void PlayerMovement::SetCanAttack(bool value) {
 }
 
 void PlayerMovement::StartTargetIndicator() {
+  // Two zones allowing shots in a row would queue the drawing twice, and stopping takes out only one.
+  if (UpdatePhase.Contains(this, &PlayerMovement::ShowTargetIndicator)) return;
   if (engine::LineRenderer* line = targetIndicator.Get()) {
     line->SetPositionCount(2);
     line->SetEnabled(true);
@@ -233,13 +264,14 @@ void PlayerMovement::StopTargetIndicator() {
 }
 
 void PlayerMovement::ShowTargetIndicator() {
+  engine::LineRenderer& line = *targetIndicator;
+  if (line.PositionCount() < 2) return;  // a hidden line is not drawn
   const engine::Transform& muzzle = *shootPos;
   const Vec3 from = muzzle.Position();
   engine::RaycastHit hit;
   const Vec3 end = engine::Physics::Raycast(from, muzzle.Forward(), hit, 40.0f, static_cast<uint32_t>(nonShootableLayer))
                        ? hit.point
                        : from;
-  engine::LineRenderer& line = *targetIndicator;
   line.SetPosition(0, muzzle.Position());
   line.SetPosition(1, end);
 }
@@ -277,6 +309,10 @@ void PlayerMovement::SetArmRotater(float finalWeight, float weightLerpTime, engi
   }
   UpdatePhase.Remove(this, &PlayerMovement::LayerWeightLerper);
   UpdatePhase.Append(this, &PlayerMovement::LayerWeightLerper);
+  // Lowering to no pose: the override ends as the weight starts to fall.
+  if (_shootingIndex == 0) {
+    if (BoneHandler* rig = _playerBoneHandler.Get()) rig->ClearPhase();
+  }
 }
 
 void PlayerMovement::LayerWeightLerper() {
@@ -292,8 +328,163 @@ void PlayerMovement::LayerWeightLerper() {
   animator.SetLayerWeight(1, weight);
 }
 
+BoneHandler& PlayerMovement::Rig() const {
+  BoneHandler* rig = _playerBoneHandler.Get();
+  if (!rig) throw std::runtime_error(Owner().Path() + ": the diver has no BoneHandler for its arm and head");
+  return *rig;
+}
+
+void PlayerMovement::AimRigAtTarget(BoneHandler& rig, const engine::Transform& target) {
+  const engine::Transform& headBone = rig.Head();
+  const engine::Transform& shoulder = rig.Shoulder();
+  const Vec3 at = target.Position();
+  // A target on the bone itself gives no direction: that bone keeps its last fix (a NaN rotation
+  // would stay in the bone for good).
+  const Vec3 toHead = at - headBone.Position();
+  const Vec3 toShoulder = at - shoulder.Position();
+  if (glm::dot(toHead, toHead) > 1e-12f) rig.headRotFix = engine::LookRotation(glm::normalize(toHead), headBone.Up());
+  if (glm::dot(toShoulder, toShoulder) > 1e-12f) {
+    rig.shoulderRotFix = engine::LookRotation(glm::normalize(toShoulder), engine::kRight);
+  }
+}
+
 void PlayerMovement::ArmRotater() {
-  // Pose 0 leaves the arm as the animation has it. Following an aiming pose's target is the aiming
-  // rig's work, which joins the diver with the harpoon.
-  if (_shootingIndex == 0) return;
+  if (_shootingIndex == 0) return;  // pose 0 leaves the rig as it is
+  BoneHandler& rig = Rig();
+  UpdatePhase.Remove(this, &PlayerMovement::CalculateHeadAndArmRotations);
+  UpdatePhase.Remove(this, &PlayerMovement::CalculateDefaultHeadAndArmRotations);
+  rig.ClearPhase();
+  if (const engine::Transform* target = _targetTransform.Get()) {
+    AimRigAtTarget(rig, *target);
+    rig.oldShoulderRot = rig.Shoulder().Rotation();
+    rig.oldHeadRot = rig.Head().Rotation();
+    UpdatePhase.Append(this, &PlayerMovement::CalculateHeadAndArmRotations);
+    rig.StartFollowing(true);
+    // A target given outside a clearing zone has no sweep to start.
+    if (MoveModifier* zone = moveModifier.Get()) zone->StartTargetTransformMovement();
+  } else {
+    rig.headRotFix = _animationStart_HeadRot;
+    rig.shoulderRotFix = _animationStart_ArmRot;
+    rig.oldShoulderRot = rig.Shoulder().LocalRotation();
+    rig.oldHeadRot = rig.Head().LocalRotation();
+    UpdatePhase.Append(this, &PlayerMovement::CalculateDefaultHeadAndArmRotations);
+    rig.StartFollowing(false);
+  }
+}
+
+void PlayerMovement::CalculateHeadAndArmRotations() {
+  BoneHandler& rig = Rig();
+  rig.oldShoulderRot = rig.Shoulder().Rotation();
+  rig.oldHeadRot = rig.Head().Rotation();
+  const engine::Transform* target = _targetTransform.Get();
+  if (!target) throw std::runtime_error(Owner().Path() + ": the arm follows an aim target that is gone");
+  AimRigAtTarget(rig, *target);
+}
+
+void PlayerMovement::CalculateDefaultHeadAndArmRotations() {
+  BoneHandler& rig = Rig();
+  rig.oldShoulderRot = rig.Shoulder().LocalRotation();
+  rig.oldHeadRot = rig.Head().LocalRotation();
+}
+
+// The shot.
+
+void PlayerMovement::Shoot() {
+  const engine::Animator* animator = _playerAnimator.Get();
+  if (animator && animator->GetBool("GameStarted") && _canAttack) ShootHook();
+}
+
+void PlayerMovement::ShootHook() {
+  if (_isHarpoonOnAir) return;
+  // Checked before anything changes: a shot that cannot leave must not lock the gun.
+  GrappleEffect* rope = grappleEffect.Get();
+  engine::Transform* muzzle = shootPos.Get();
+  engine::Transform* harpoon = harpoonTransform.Get();
+  if (!rope || !muzzle || !harpoon || !harpoonScript) {
+    throw std::runtime_error(Owner().Path() + ": the diver needs grappleEffect, shootPos and harpoonTransform (with its Harpoon) to shoot");
+  }
+  _isHarpoonOnAir = true;
+  _harpoonOutward = true;
+  const Vec3 from = muzzle->Position();
+  const Vec3 point = from + muzzle->Forward() * 50.0f;
+  rope->DoGrapple(point);
+  harpoon->SetParent(nullptr, true);
+  UpdatePhase.Append(this, &PlayerMovement::SetHarpoonToLine);
+  if (game::Trace::On()) {
+    game::Trace::Event("shot", {{"from", {from.x, from.y, from.z}}, {"to", {point.x, point.y, point.z}}});
+  }
+  PlayWeaponPuffEffect();
+  if (AudioManager* audio = AudioManager::instance.Get()) audio->Play_WeaponShotSound();
+}
+
+void PlayerMovement::SetHarpoonToLine() {
+  const engine::LineRenderer& line = *grappleEffect->lineRenderer;
+  if (line.PositionCount() == 0) return;
+  harpoonTransform->SetPosition(line.GetPosition(line.PositionCount() - 1));
+  harpoonScript->CheckHarpoonHit();
+}
+
+void PlayerMovement::PullBack() {
+  // The rope's arrival and a catch's delayed pull can both come in one slow step: the second would
+  // restart the return from the already returning rope.
+  if (!_harpoonOutward) return;
+  _harpoonOutward = false;
+  grappleEffect->DoPullBack();
+  harpoonTransform->SetParent(gunTransform.Get(), true);
+  UpdatePhase.Remove(this, &PlayerMovement::SetHarpoonToLine);
+  UpdatePhase.Append(this, &PlayerMovement::PullHarpoonWithLine);
+}
+
+void PlayerMovement::PullHarpoonWithLine() {
+  const engine::LineRenderer& line = *grappleEffect->lineRenderer;
+  if (line.PositionCount() == 0) return;
+  harpoonTransform->SetPosition(line.GetPosition(line.PositionCount() - 1));
+}
+
+void PlayerMovement::PutHarpoonOnGun() {
+  engine::Transform* harpoon = harpoonTransform.Get();
+  if (!harpoon) return;
+  if (harpoon->Parent() != gunTransform.Get()) harpoon->SetParent(gunTransform.Get(), true);
+  if (const engine::Transform* muzzle = shootPos.Get()) harpoon->SetPosition(muzzle->Position());
+  harpoon->SetLocalRotation(engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+void PlayerMovement::RemoveHarpoonFromLine() {
+  UpdatePhase.Remove(this, &PlayerMovement::SetHarpoonToLine);
+  UpdatePhase.Remove(this, &PlayerMovement::PullHarpoonWithLine);
+  _isHarpoonOnAir = false;
+  _harpoonOutward = false;
+  PutHarpoonOnGun();
+  engine::Transform* holder = fishCatcher.Get();
+  engine::SceneObject* catchObject = holder && holder->ChildCount() > 0 ? &holder->GetChild(0).Owner() : nullptr;
+  if (game::Trace::On()) {
+    game::Trace::Event("rope_back", {{"caught", catchObject ? catchObject->Name() : std::string()}});
+  }
+  if (!catchObject) return;
+  IShootable* catchable = catchObject->GetComponent<IShootable>();
+  if (!catchable) {
+    throw std::runtime_error(Owner().Path() + ": the first child of fishCatcher, " + catchObject->Path() +
+                             ", is not a catchable");
+  }
+  catchable->Collect();
+}
+
+void PlayerMovement::EndShotNow() {
+  if (GrappleEffect* rope = grappleEffect.Get()) rope->StopRope();
+  UpdatePhase.Remove(this, &PlayerMovement::SetHarpoonToLine);
+  UpdatePhase.Remove(this, &PlayerMovement::PullHarpoonWithLine);
+  _harpoonOutward = false;
+  PutHarpoonOnGun();
+  if (Harpoon* harpoon = harpoonScript.Get()) harpoon->isHit = false;
+}
+
+void PlayerMovement::PlayWeaponPuffEffect() {
+  for (const engine::Ref<engine::ParticleSystem>& puff : _weaponPuffEffect) {
+    engine::ParticleSystem* emitter = puff.Get();
+    if (!emitter) continue;  // an emitter that is gone is no puff
+    if (!emitter->IsPlaying()) {
+      emitter->Play();
+      return;
+    }
+  }
 }

@@ -4,8 +4,10 @@
 // the level's end. It has no state variable: what it does in a frame is the content of UpdatePhase,
 // and every phase change is an edit of that list.
 //
-// The aiming half (the arm and head rig, the harpoon and the rope) is added to this class by the
-// shooting work; the fields it needs are declared here already.
+// Its shooting half: while a zone allows it, an aim line shows where the gun points; the shoot button
+// fires one harpoon at a time on the rope, which brings it back with whatever it caught; zones move
+// the arm layer and set the aiming pose, and the rig turns the shoulder and head after the zone's
+// aim target.
 
 #include <array>
 #include <vector>
@@ -16,8 +18,11 @@
 #include "engine/core/math.h"
 #include "engine/data/asset.h"
 #include "game/diver/anim_data.h"
+#include "game/diver/bone_handler.h"
 #include "game/utility/lerp_handler.h"
 
+class GrappleEffect;
+class Harpoon;
 class MoveModifier;
 namespace engine {
 class LineRenderer;
@@ -38,6 +43,7 @@ class PlayerMovement final : public engine::Component {
   float MoveSpeed = kStartSpeed;  // world units per second of scaled time; 3 at every level start
 
   // Designer data.
+  engine::Ref<GrappleEffect> grappleEffect;        // the rope
   engine::Ref<engine::Transform> shootPos;         // the muzzle; its children carry the puff emitters
   engine::Ref<engine::MeshFilter> _hatMesh;        // the hat the diver wears
   engine::Ref<engine::Transform> gunTransform;     // hidden at level end, shown at reset
@@ -46,6 +52,7 @@ class PlayerMovement final : public engine::Component {
   int nonShootableLayer = 0;                        // layer mask the aim line stops at
   int shootAbleLayer = 0;                           // layer mask (not read by any logic)
   int allShotableLayers = 0;                        // layer mask of the harpoon's hit test
+  engine::Ref<Harpoon> harpoonScript;               // found at reset on the harpoon object
 
   int jumpIndex = 0;  // from the last clearing zone: above 0 jump, below 0 landing, 0 none
   engine::Ref<engine::Transform> oldTarget;  // the last aim target given; never cleared
@@ -72,6 +79,21 @@ class PlayerMovement final : public engine::Component {
                     float rotLerpSpeed, float rotFixLerpSpeed);
   void ClearModifiersEffects();
 
+  // The diver that the game manager holds, or null; Require makes a missing one an error naming
+  // who needed it.
+  static PlayerMovement* Current();
+  static PlayerMovement& Require(const char* who);
+
+  // The shot. Shoot is the shoot button's: it fires while the level runs, shooting is allowed and
+  // no harpoon is out.
+  void Shoot();
+  void ShootHook();
+  // Turns the rope round (the tip arrived, a catch, an obstacle); only while the harpoon flies out.
+  void PullBack();
+  // The rope is back: the harpoon on the gun again, the catch handed to the basket.
+  void RemoveHarpoonFromLine();
+  void PlayWeaponPuffEffect();
+
   // Arm changes asked for by zones: the arm layer's weight, the aiming pose and the jump and
   // landing parameters.
   void SetArmRotater(float finalWeight, float weightLerpTime, engine::Ref<engine::Transform> targetTransform,
@@ -86,6 +108,10 @@ class PlayerMovement final : public engine::Component {
   void LevelCompleteRotationSetter();
   void ShowTargetIndicator();
   void LayerWeightLerper();
+  void SetHarpoonToLine();
+  void PullHarpoonWithLine();
+  void CalculateHeadAndArmRotations();
+  void CalculateDefaultHeadAndArmRotations();
 
   // Aim line.
   void StartTargetIndicator();
@@ -98,10 +124,21 @@ class PlayerMovement final : public engine::Component {
   int PointIndexer() const { return _pointIndexer; }
   engine::Animator* PlayerAnimator() const { return _playerAnimator.Get(); }
   const std::vector<engine::Ref<engine::ParticleSystem>>& WeaponPuffEffect() const { return _weaponPuffEffect; }
+  bool IsHarpoonOnAir() const { return _isHarpoonOnAir; }
+  // The harpoon flies out (fired, not yet turned round).
+  bool IsHarpoonOutward() const { return _harpoonOutward; }
+  BoneHandler* PlayerBoneHandler() const { return _playerBoneHandler.Get(); }
+  engine::Transform* TargetTransform() const { return _targetTransform.Get(); }
 
  private:
   void EndPhase(const char* trigger);
   void ArmRotater();
+  // The rig's fix rotations toward the aim target, from where the bones are now.
+  void AimRigAtTarget(BoneHandler& rig, const engine::Transform& target);
+  BoneHandler& Rig() const;
+  // Ends a shot at once (level reset): rope idle and hidden, harpoon on the gun, nothing hit.
+  void EndShotNow();
+  void PutHarpoonOnGun();
 
   engine::Vec3 _lerpHandlerStart{0.0f};
   engine::Vec3 _lerpHandlerEnd{0.0f};
@@ -116,7 +153,9 @@ class PlayerMovement final : public engine::Component {
   float _layerWeightLerpTime = 0.0f;
   engine::Quat _animationStart_ArmRot{1.0f, 0.0f, 0.0f, 0.0f};
   engine::Quat _animationStart_HeadRot{1.0f, 0.0f, 0.0f, 0.0f};
+  engine::Ref<BoneHandler> _playerBoneHandler;
   bool _isHarpoonOnAir = false;
+  bool _harpoonOutward = false;
   engine::Ref<engine::Animator> _playerAnimator;
   int _shootingIndex = 0;
   engine::Vec3 _rotVector{0.0f};

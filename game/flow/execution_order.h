@@ -10,9 +10,13 @@ inline constexpr int kManagers = -1000;
 // The diver resets itself and registers as the player before the level handler spawns the first
 // level and before the hat shop dresses it.
 inline constexpr int kDiver = -100;
+// The rope moves before the diver puts the harpoon on its tip, so the harpoon flies on this frame's
+// tip and not a frame behind it.
+inline constexpr int kRope = -150;
 // The level handler, the screens, the hat shop and everything else.
 inline constexpr int kDefault = 0;
 
-static_assert(kManagers < kDiver && kDiver < kDefault, "managers first, then the diver, then the rest");
+static_assert(kManagers < kRope && kRope < kDiver && kDiver < kDefault,
+              "managers first, then the rope, then the diver, then the rest");
 
 }  // namespace ExecutionOrder

@@ -72,4 +72,21 @@ TEST_F(TargetGroupTest, InactiveDestroyedAndWeightlessMembersDoNotCount) {
   EXPECT_FLOAT_EQ(group.Radius(), 0.0f);
 }
 
+TEST_F(TargetGroupTest, AddingDropsMembersWhoseObjectIsGone) {
+  engine::Transform& diver = Point(Vec3(0, 0, 0));
+  group.AddMember(diver, 1.0f, 0.5f);
+  for (int level = 0; level < 5; ++level) {  // a zone target per level, destroyed with its level
+    engine::Transform& target = Point(Vec3(6, 0, 0));
+    group.AddMember(target, 0.2f, 0.0f);
+    h.Scene().Destroy(target.Owner());
+    h.Step();
+  }
+  engine::Transform& last = Point(Vec3(12, 0, 0));
+  group.AddMember(last, 0.2f, 0.0f);
+  ASSERT_EQ(group.members.size(), 2u);
+  EXPECT_EQ(group.FindMember(diver), 0) << "the live ones keep their order";
+  EXPECT_EQ(group.FindMember(last), 1);
+  ExpectVec(group.Position(), Vec3(2, 0, 0));  // (0 * 1 + 12 * 0.2) / 1.2
+}
+
 }  // namespace

@@ -73,10 +73,12 @@ const std::vector<HostileCase>& Cases() {
            return text.replace(text.find(leaf), leaf.size(), R"({"name": "S", "children": [{"prefab": "deep.json"}]})");
          }}},
        [] {
-         std::string path;
+         // Refused inside deep.json, where it passes the limit: the recursion ends there.
+         std::string path, inner;
          for (int i = 0; i < 30; ++i) path += "/S";
-         return Lines{"data/broken.json: " + path +
-                      "/children[0] prefab: deep.json is 40 levels deep; here that makes objects nest deeper than 64 levels"};
+         for (int i = 0; i < 35; ++i) inner += "/D";
+         return Lines{"data/broken.json: " + path + "/children[0] prefab: cannot use deep.json, it has 1 problem",
+                      "data/deep.json: " + inner + ": objects nest deeper than 64 levels where this file is used, 30 levels deep"};
        }},
       {"a wrong-typed value 100000 deep",
        {{"broken.json",
@@ -243,6 +245,22 @@ TEST(HostileFile, TheDeepestChainOfDeepPrefabsEndsInAnError) {
   const std::vector<std::string> lines = ProblemLines([&] { library.Load<engine::Prefab>("p0.json"); });
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.front().find("prefab: cannot use p1.json"), std::string::npos) << lines.front();
+  // Refused for where it was used, not for what it is: the last file still loads on its own.
+  EXPECT_NO_THROW(library.Load<engine::Prefab>("p" + std::to_string(files - 1) + ".json"));
+}
+
+// A file refused only for how deep it was used is not remembered as broken.
+TEST(HostileFile, AFileTooDeepWhereItIsUsedStillLoadsOnItsOwn) {
+  testing_support::Harness harness;
+  TempDir dir;
+  dir.Write("deep.json", NestedObjects(40, "D"));
+  std::string holder = NestedObjects(30, "S");
+  const std::string leaf = R"({"name": "S"})";
+  holder.replace(holder.find(leaf), leaf.size(), R"({"name": "S", "children": [{"prefab": "deep.json"}]})");
+  dir.Write("holder.json", holder);
+  engine::AssetLibrary library(dir.Path(), "data");
+  EXPECT_FALSE(ProblemLines([&] { library.Load<engine::Prefab>("holder.json"); }).empty());
+  EXPECT_EQ(library.Load<engine::Prefab>("deep.json")->Depth(), 40);
 }
 
 // A value built in code may be deeper than any file: its description stays short all the same.

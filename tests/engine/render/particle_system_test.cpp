@@ -187,4 +187,33 @@ TEST_F(ParticleSystemTest, ParticlesBecomeBillboardsThatFadeWithAge) {
   }
 }
 
+TEST_F(ParticleSystemTest, LocalParticlesMoveWithTheEmitterAndStillRiseUpTheWorld) {
+  engine::SceneObject& cam = h.Make("Camera", nullptr, Vec3(0, 0, -10));
+  cam.SetTag("MainCamera");
+  cam.AddComponent<engine::Camera>();
+  ParticleSystem& local = Emitter("Local");
+  local.simulateInLocalSpace = true;
+  local.shapeRadius = 0.0f;
+  local.gravityModifier = -0.1f;  // rising, as bubbles do
+  local.GetTransform().SetEulerAngles(Vec3(0, 0, 90));  // on its side: its own up is the world's -x
+  local.Emit(1);
+  ParticleSystem& world = Emitter("World");
+  world.shapeRadius = 0.0f;
+  world.Emit(1);
+  local.GetTransform().SetPosition(Vec3(4, 0, 0));
+  world.GetTransform().SetPosition(Vec3(4, 0, 0));
+  EXPECT_EQ(local.WorldPosition(local.Particles()[0]), Vec3(4, 0, 0)) << "a local particle goes with its emitter";
+  EXPECT_EQ(world.WorldPosition(world.Particles()[0]), Vec3(0, 0, 0)) << "a world particle stays where it was let go";
+  h.Step(30);
+  const Vec3 risen = local.WorldPosition(local.Particles()[0]);
+  EXPECT_NEAR(risen.x, 4.0f, 1e-4f);
+  EXPECT_GT(risen.y, 0.1f) << "up the world, not along the emitter's own up";
+  engine::RenderSystem::Get().BuildFrame();
+  const auto& f = engine::RenderSystem::Get().LastBatches();
+  ASSERT_EQ(f.unlit.size(), 12u);
+  Vec3 centre(0.0f);
+  for (size_t i = 0; i < 6; ++i) centre += f.unlit[i].position / 6.0f;
+  EXPECT_NEAR(centre.x, 4.0f, 1e-3f) << "drawn where it is in the world";
+}
+
 }  // namespace

@@ -69,18 +69,18 @@ TEST_F(CameraRigTest, TheRigStartsOnTheDiverFollowCameraWithItsPartsFound) {
 TEST_F(CameraRigTest, EachOperationSwitchesTheCamerasOfItsRowAndLeavesTheOthers) {
   struct Row {
     const char* name;
-    void (GameManager::*operation)();
+    void (*operation)(GameManager&);
     // Per camera: 1 on, 0 off, -1 left as it was.
     std::array<int, 4> effect;
     const char* live;
   };
   const Row rows[] = {
-      {"SwitchCamToUnderWater", &GameManager::SwitchCamToUnderWater, {0, 1, -1, -1}, "Underwater Cam"},
-      {"SwitchCamToPlayer", &GameManager::SwitchCamToPlayer, {1, 0, -1, -1}, "Player Follow Cam"},
-      {"ShopToGameCam", &GameManager::ShopToGameCam, {1, 0, 0, 0}, "Player Follow Cam"},
-      {"ResetCameras", &GameManager::ResetCameras, {1, 0, 0, 0}, "Player Follow Cam"},
-      {"SetLevelCompleteCamera", &GameManager::SetLevelCompleteCamera, {0, 0, 0, 1}, "Level End Cam"},
-      {"SetShopCam", &GameManager::SetShopCam, {0, 0, 1, 0}, "Shop Cam"},
+      {"SwitchCamToUnderWater", [](GameManager& g) { g.SwitchCamToUnderWater(); }, {0, 1, -1, -1}, "Underwater Cam"},
+      {"SwitchCamToPlayer", [](GameManager& g) { g.SwitchCamToPlayer(); }, {1, 0, -1, -1}, "Player Follow Cam"},
+      {"ShopToGameCam", [](GameManager& g) { g.ShopToGameCam(); }, {1, 0, 0, 0}, "Player Follow Cam"},
+      {"ResetCameras", [](GameManager& g) { g.ResetCameras(); }, {1, 0, 0, 0}, "Player Follow Cam"},
+      {"SetLevelCompleteCamera", [](GameManager& g) { g.SetLevelCompleteCamera(); }, {0, 0, 0, 1}, "Level End Cam"},
+      {"SetShopCam", [](GameManager& g) { g.SetShopCam(); }, {0, 0, 1, 0}, "Shop Cam"},
   };
   // From every camera off and from every camera on, so "left as it was" shows both ways.
   for (const Row& row : rows) {
@@ -88,7 +88,7 @@ TEST_F(CameraRigTest, EachOperationSwitchesTheCamerasOfItsRowAndLeavesTheOthers)
       SCOPED_TRACE(std::string(row.name) + (start ? " from all on" : " from all off"));
       SetActives({start, start, start, start});
       h.Step();
-      (gm.*row.operation)();
+      row.operation(gm);
       Actives expected{};
       for (size_t i = 0; i < 4; ++i) expected[i] = row.effect[i] < 0 ? start : row.effect[i] == 1;
       EXPECT_EQ(ActiveNow(), expected);
