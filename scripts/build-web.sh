@@ -71,8 +71,12 @@ if ! grep -q '^URIs:' "$apt_dir/sources.list.d/deb-src.sources"; then
   exit 1
 fi
 
-source_version() {  # the candidate version of a source package
-  apt-cache "${apt_opts[@]}" showsrc "$1" 2>/dev/null | awk '/^Version:/ { print $2; exit }'
+source_version() {  # the newest version of a source package in the archives
+  local best="" v
+  for v in $(apt-cache "${apt_opts[@]}" showsrc "$1" 2>/dev/null | awk '/^Version:/ { print $2 }'); do
+    if [ -z "$best" ] || dpkg --compare-versions "$v" gt "$best"; then best="$v"; fi
+  done
+  echo "$best"
 }
 
 emcc_version="$(emcc --version | head -n1)"
