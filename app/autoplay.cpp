@@ -1,14 +1,17 @@
-// The autoplay bot and the level options. The bot does what a player does: in the menu it taps
-// start through the pointer path, during a hunt it taps the shoot button when the gun points at a
-// catchable with nothing in the way, and on a level's end screen it goes on (try again after a failed
-// level). Until the end screens are in the game there is no button to press there: the bot then does
-// what the button would, raising the same level event.
+// The autoplay bot and the level options. The bot does what a player does, through the pointer path:
+// in the menu it taps start; during a hunt it taps the shoot button when the gun points at a
+// catchable with nothing in the way; on a won level it takes no-thanks, on a lost one try-again, and it
+// collects a free hat when the unlock meter offers one (by watching the hat's ad). A test ad on
+// screen is watched to its end and closed. With --autoplay=greedy it watches every ad offered: the
+// triple-money and pass-level ads, and in the menu it visits the hat shop for the money ad and buys
+// and wears a hat whenever it can pay for one.
 
 #include "app/autoplay.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <typeindex>
 
 #include "engine/core/engine.h"
@@ -18,11 +21,13 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/test_ad_card.h"
 #include "engine/ui/widget_press.h"
 #include "game/diver/player_movement.h"
 #include "game/flow/execution_order.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_handler.h"
+#include "game/ui/shop.h"
 #include "game/sea/shootable.h"
 #include "game/ui/ui_manager.h"
 
@@ -33,9 +38,12 @@ int g_ends = 0;   // level ends seen
 int g_left = 0;   // end screens left (between-levels raises)
 int g_bound = -1;
 
-// Seconds a player looks at the menu and at an end screen before pressing on (unscaled).
+// Seconds (unscaled) a player looks at a screen before pressing on, and waits for an ad to come.
 constexpr double kMenuPause = 0.5;
-constexpr double kEndPause = 1.5;
+constexpr double kEndPause = 1.0;
+constexpr double kAdWait = 2.5;
+// Presses of an ad button that showed nothing before the bot takes the way without an ad.
+constexpr int kAdTries = 3;
 // How far the bot trusts a shot to reach: the rope runs out 50 units and its tip ends a little short.
 constexpr float kShotReach = 49.0f;
 
@@ -45,12 +53,16 @@ class AutoplayBot final : public engine::Component {
 
   void OnFirstFrame() override {
     GameManager& gm = *GameManager::instance;
-    gm.OnLevelComplete.Append(this, [this] { Ended(false); });
-    gm.OnLevelFail.Append(this, [this] { Ended(true); });
+    gm.OnLevelComplete.Append(this, [this] { Ended(); });
+    gm.OnLevelFail.Append(this, [this] { Ended(); });
     // Runs after the diver's reset (the diver appended first) and before the level handler's spawn,
     // so the tester level is in place when the handler looks.
     gm.OnBetweenLevels.Append(this, [this] {
       ++g_left;
+      _phase = Phase::Menu;
+      _since = engine::Time::UnscaledNow();
+      ForgetAd();
+      _shopStep = 0;
       PlaceTesterLevel();
     });
     PlaceTesterLevel();
@@ -60,13 +72,21 @@ class AutoplayBot final : public engine::Component {
   void OnFrame() override {
     if (!options.autoplay || LevelRunDone()) return;
     const double waited = engine::Time::UnscaledNow() - _since;
+    // A test ad on screen: watch it to the end, then close it.
+    if (engine::SceneObject* card = GetScene().Find("TestAd")) {
+      auto* view = card->GetComponent<engine::TestAdCardView>();
+      // Only a rewarded ad answers the bot's press; an interstitial comes by itself.
+      if (view && view->format == engine::AdFormat::Rewarded) _sawAd = true;
+      if (view && view->Finished() && Press("TestAdClose")) Wait();
+      return;
+    }
     if (_phase == Phase::Menu && waited >= kMenuPause) {
+      if (options.greedy && Shopping()) return;
       // The start button through the pointer, as a finger would; a scene without the menu (a level
       // test scene) has no button, and the bot does what it would.
-      if (engine::SceneObject* button = StartButton()) {
-        if (engine::Selectable* widget = button->GetComponent<engine::Selectable>(); widget && engine::QueueTap(*widget)) {
-          _phase = Phase::Running;
-        }
+      const UIManager* ui = UIManager::instance.Get();
+      if (ui && ui->startButton) {
+        if (Press("StartButton")) _phase = Phase::Running;
       } else {
         _phase = Phase::Running;
         GameManager& gm = *GameManager::instance;
@@ -75,7 +95,7 @@ class AutoplayBot final : public engine::Component {
     } else if (_phase == Phase::Running) {
       AimAndShoot();
     } else if (_phase == Phase::EndScreen && waited >= kEndPause) {
-      GoOn();
+      EndScreen();
     }
   }
 
@@ -115,29 +135,120 @@ class AutoplayBot final : public engine::Component {
  private:
   enum class Phase { Menu, Running, EndScreen };
 
-  void Ended(bool failed) {
+  void Ended() {
     ++g_ends;
-    _failed = failed;
     _phase = Phase::EndScreen;
-    _since = engine::Time::UnscaledNow();
+    ForgetAd();
+    Wait();
+  }
+  void Wait() { _since = engine::Time::UnscaledNow(); }
+  void ForgetAd() {
+    _adTries = 0;
+    _sawAd = false;
+    _adFor.clear();
   }
 
-  static engine::SceneObject* StartButton() {
-    const UIManager* ui = UIManager::instance.Get();
-    return ui ? ui->startButton.Get() : nullptr;
+  // A tap on the named button when it is on screen and pressable.
+  bool Press(const char* name) {
+    engine::Selectable* widget = engine::FindPressable(GetScene(), name);
+    return widget && engine::QueueTap(*widget);
+  }
+  static bool Shown(const engine::Ref<engine::SceneObject>& object) {
+    const engine::SceneObject* o = object.Get();
+    return o && o->ActiveInHierarchy();
   }
 
-  // The end screen's way on: try again after a fail, no-thanks after a win. Each resets the diver's
-  // animation first, then raises the between-levels event.
-  void GoOn() {
-    GameManager& gm = *GameManager::instance;
-    if (_failed) {
-      if (LevelHandler* handler = gm.levelHandler.Get()) handler->isReloadLevel = true;
+  // An ad button: pressed until its ad shows, or kAdTries presses that show nothing; false once the
+  // ad was watched or the bot gives up on it.
+  bool TryAd(const char* button) {
+    if (_adFor != button) {
+      ForgetAd();
+      _adFor = button;
     }
-    if (PlayerMovement* diver = gm.PlayerScript().Get()) diver->ResetAnimator();
-    if (!gm.OnBetweenLevels.Empty()) gm.OnBetweenLevels.Raise();
-    _phase = Phase::Menu;
-    _since = engine::Time::UnscaledNow();
+    if (_sawAd || _adTries >= kAdTries) return false;
+    if (engine::Time::UnscaledNow() - _since < (_adTries == 0 ? 0.0 : kAdWait)) return true;
+    if (Press(button)) {
+      ++_adTries;
+      Wait();
+    }
+    return true;
+  }
+
+  void EndScreen() {
+    const UIManager& ui = *UIManager::instance;
+    if (Shown(ui.unlockPanel)) {
+      // The free hat: its ad, or no thanks when no ad comes.
+      if (Shown(ui.unlock_WatchAdCollectButton) && TryAd("WatchAdHatButton")) return;
+      if (Shown(ui.unlock_NoThanksButton) && Press("DeclineHatButton")) Wait();
+      return;
+    }
+    if (Shown(ui.levelCompletePanel)) {
+      if (options.greedy && Shown(ui.levelCompletePanel_WatchAdButton) && TryAd("TripleMoneyButton")) return;
+      if (Shown(ui.levelCompletePanel_NoThanksButton) && Press("NoThanksButton")) Wait();
+      return;
+    }
+    if (Shown(ui.levelFailPanel)) {
+      if (options.greedy && TryAd("PassLevelButton")) return;
+      if (Shown(ui.failTryAgainButton) && Press("TryAgainButton")) Wait();
+    }
+  }
+
+  // The greedy bot's visit to the hat shop: the money ad once, then a hat bought and worn while the
+  // money lasts. True while the visit goes on.
+  bool Shopping() {
+    const UIManager& ui = *UIManager::instance;
+    const Shop* shop = ui.shop.Get();
+    if (!shop) return false;
+    const double waited = engine::Time::UnscaledNow() - _since;
+    const bool hatLeft = [&] {
+      for (bool owned : Shop::hatUnlockInfos) {
+        if (!owned) return true;
+      }
+      return false;
+    }();
+    switch (_shopStep) {
+      case 0:  // in
+        if (Press("HatsButton")) {
+          _shopStep = 1;
+          Wait();
+        } else {
+          _shopStep = 5;
+        }
+        return true;
+      case 1:  // the money ad, once a level
+        if (waited < kEndPause) return true;
+        if (TryAd("MoneyAdButton")) return true;
+        ForgetAd();
+        _shopStep = 2;
+        return true;
+      case 2:  // a hat, while the money lasts
+        if (waited < kEndPause) return true;
+        if (ui.CurrentMoney() >= Shop::kHatPrice && hatLeft && Press("BuyHatButton")) {
+          _shopStep = 3;
+          Wait();
+          return true;
+        }
+        _shopStep = 4;
+        return true;
+      case 3:  // collect it and wear it
+        if (waited < kEndPause) return true;
+        if (Shown(ui.unlockPanel)) {
+          if (Press("CollectHatButton")) Wait();
+          return true;
+        }
+        if (shop->UnlockItemIndex() >= 0 && Press(std::to_string(shop->UnlockItemIndex()).c_str())) Wait();
+        _shopStep = 2;
+        return true;
+      case 4:  // out
+        if (waited < kEndPause) return true;
+        if (Press("HatsPanel/CloseButton")) {
+          _shopStep = 5;
+          Wait();
+        }
+        return true;
+      default:  // wait for the panel to slide out and the start button to come back
+        return !(ui.startButton && ui.startButton->ActiveInHierarchy() && waited >= kEndPause);
+    }
   }
 
   // --level K: template K under the tester, fresh for every level, after the diver's reset.
@@ -159,8 +270,11 @@ class AutoplayBot final : public engine::Component {
 
   Phase _phase = Phase::Menu;
   int64_t _lastShotTap = -10;
-  bool _failed = false;
   double _since = 0.0;
+  int _adTries = 0;
+  bool _sawAd = false;  // a rewarded ad came up since the bot began pressing _adFor
+  std::string _adFor;   // the ad button being pressed
+  int _shopStep = 0;
 };
 
 int ParseWhole(const std::string& option, const std::string& value, int min) {
@@ -187,6 +301,11 @@ bool ParseLevelRunOption(const std::vector<std::string>& args, size_t& i, LevelR
   };
   if (a == "--autoplay") {
     options.autoplay = true;
+  } else if (a == "--autoplay=greedy") {
+    options.autoplay = true;
+    options.greedy = true;
+  } else if (a.starts_with("--autoplay=")) {
+    throw std::invalid_argument("--autoplay takes no value or =greedy, not '" + a.substr(11) + "'");
   } else if (a == "--levels") {
     options.levels = ParseWhole(a, value(), 1);
   } else if (a == "--level") {
@@ -199,8 +318,10 @@ bool ParseLevelRunOption(const std::vector<std::string>& args, size_t& i, LevelR
 
 void PrintLevelRunOptions() {
   std::puts(
-      "  --autoplay        a bot plays: it presses start, shoots at catchables in the aim line and\n"
-      "                    goes on from every level end\n"
+      "  --autoplay        a bot plays: it presses start, shoots at catchables in the aim line, takes\n"
+      "                    no-thanks after a won level and try-again after a lost one, and collects\n"
+      "                    a free hat when one is offered\n"
+      "  --autoplay=greedy the bot also watches every ad offered and buys hats when it can\n"
       "  --levels N        stop after N level ends\n"
       "  --level K         play level template K (counting from 0) instead of the pick");
 }

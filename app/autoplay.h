@@ -13,6 +13,7 @@ namespace app {
 
 struct LevelRunOptions {
   bool autoplay = false;
+  bool greedy = false;  // --autoplay=greedy: every ad offered is watched
   int levels = -1;  // -1: no bound
   int level = -1;   // -1: the level handler's pick
 };

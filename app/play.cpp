@@ -22,6 +22,7 @@
 #include "engine/core/time.h"
 #include "engine/data/asset_library.h"
 #include "engine/data/instantiate.h"
+#include "engine/platform/ad_sdk.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/input.h"
@@ -31,6 +32,7 @@
 #include "engine/render/gles_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
+#include "engine/ui/test_ad_card.h"
 #include "game/services/trace.h"
 
 namespace app {
@@ -45,6 +47,7 @@ struct PlayOptions {
   std::string assets;
   std::string dataDir;
   std::string trace;
+  std::string ads;  // --ads: off, instant or fail; empty for the default
   LevelRunOptions run;
   std::string camera;
 };
@@ -89,6 +92,9 @@ PlayOptions Parse(const std::vector<std::string>& args) {
       if (o.dataDir.empty()) throw std::invalid_argument("--data-dir needs a folder name");
     } else if (a == "--trace") {
       o.trace = value();
+    } else if (a == "--ads") {
+      o.ads = value();
+      (void)engine::ParseAdFillMode(o.ads);
     } else if (a == "--camera") {
       o.camera = value();
     } else {
@@ -209,6 +215,8 @@ void PrintPlayOptions() {
       "  --assets DIR      the asset folder (default: the source tree's assets/)\n"
       "  --data-dir DIR    where progress is kept (else $KELTRONA_DATA_DIR, else the per-user folder)\n"
       "  --trace FILE      write one JSON line per game event to FILE\n"
+      "  --ads MODE        test ads: off (never load), instant (load at once) or fail (never fill);\n"
+      "                    default instant headless, the game scene's delay and fill rate in a window\n"
       "  --camera NAME     make the named virtual camera live from the first frame");
   PrintLevelRunOptions();
 }
@@ -236,7 +244,12 @@ int Play(const std::vector<std::string>& args) {
   if (!o.dataDir.empty()) engine::SetCurrentDataDir(engine::ResolveDataDir(o.dataDir));
 
   if (!o.trace.empty()) game::Trace::Open(o.trace);
+  engine::AdSdk::SetDefaultFillMode(!o.ads.empty() ? engine::ParseAdFillMode(o.ads)
+                                    : s.window     ? engine::AdFillMode::Settings
+                                                   : engine::AdFillMode::Instant);
   s.engine = std::make_unique<engine::Engine>();
+  // The desktop's own test ads, on cards over the game (headless too: the bot closes them).
+  engine::InstallTestAdCards();
   // Sound only with a window; without a device the game goes on silently.
   if (s.window) engine::AudioMixer::Get().OpenDevice();
   s.library = std::make_unique<engine::AssetLibrary>(o.assets, "assets");

@@ -54,13 +54,43 @@ const std::filesystem::path& SourceTree() {
   return root;
 }
 
+namespace {
+
+// Links every entry of `from` into `to`. A folder both hold (prefabs/, say) becomes a real folder
+// that links the entries of each; a file both hold is refused, as the fuzz prefabs must not hide
+// the game's.
+void LinkInto(const std::filesystem::path& from, const std::filesystem::path& to) {
+  namespace fs = std::filesystem;
+  for (const auto& entry : fs::directory_iterator(from)) {
+    const fs::path source = fs::absolute(entry.path());
+    const fs::path link = to / entry.path().filename();
+    if (!fs::exists(fs::symlink_status(link))) {
+      fs::create_symlink(source, link);
+      continue;
+    }
+    if (!fs::is_directory(source) || !fs::is_directory(link)) {
+      throw std::runtime_error(source.string() + " clashes with " + fs::canonical(link).string());
+    }
+    if (fs::is_symlink(link)) {
+      const fs::path earlier = fs::read_symlink(link);
+      fs::remove(link);
+      fs::create_directory(link);
+      LinkInto(earlier, link);
+    }
+    LinkInto(source, link);
+  }
+}
+
+}  // namespace
+
 const std::filesystem::path& ScratchAssets() {
   static const std::filesystem::path root = [] {
     std::filesystem::path dir = OwnedTempDir("keltrona-fuzz-assets");
-    for (const char* folder : {"assets", "fuzz/assets"}) {
-      for (const auto& entry : std::filesystem::directory_iterator(SourceTree() / folder)) {
-        std::filesystem::create_symlink(entry.path(), dir / entry.path().filename());
-      }
+    try {
+      for (const char* folder : {"assets", "fuzz/assets"}) LinkInto(SourceTree() / folder, dir);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "fuzz: cannot set up the scratch asset folder %s: %s\n", dir.c_str(), e.what());
+      std::abort();
     }
     return dir;
   }();

@@ -14,7 +14,7 @@ struct DataProblem {
   std::string where;    // object path and field ("/Level/Zone3 MoveModifier.slowDuration"), or empty
   std::string message;  // what is wrong
 
-  std::string Line() const;
+  std::string Line() const;  // control characters in it shown escaped ("\n" as a backslash and n)
   bool operator==(const DataProblem&) const = default;
 };
 

@@ -166,7 +166,12 @@ void FrameBuilder::AddMesh(MeshRenderer& r, FrameBatches& out, bool outlined) {
     const size_t k = mirrored ? (i % 3 == 1 ? i + 1 : i % 3 == 2 ? i - 1 : i) : i;
     const MeshVertex& v = mesh.vertices[k];
     const Vec3 p = Vec3(world * Vec4(v.position, 1.0f));
-    out.lit.push_back({p, glm::normalize(normals * v.normal), color});
+    // Composite meshes colour their parts; a plain white vertex keeps the renderer's colour as it is.
+    const uint32_t vertexColor =
+        v.color == Color::White()
+            ? color
+            : PackColor(Color(r.color.r * v.color.r, r.color.g * v.color.g, r.color.b * v.color.b, r.color.a * v.color.a));
+    out.lit.push_back({p, glm::normalize(normals * v.normal), vertexColor});
     if (outlined) out.outline.push_back({p, glm::normalize(normals * v.outlineNormal), hullColor, r.outlineWidth_});
   }
 }

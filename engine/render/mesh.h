@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/core/color.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -13,6 +14,7 @@ struct MeshVertex {
   Vec3 position{0.0f};
   Vec3 normal{0.0f, 1.0f, 0.0f};         // the face's normal
   Vec3 outlineNormal{0.0f, 1.0f, 0.0f};  // the corner's smoothed normal
+  Color color = Color::White();          // multiplies the renderer's colour (parts of a composite mesh)
 };
 
 struct Mesh {

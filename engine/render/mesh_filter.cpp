@@ -6,9 +6,13 @@
 
 namespace engine {
 
-KELTRONA_REGISTER_COMPONENT(MeshFilter, 0) { type.Field("mesh", &MeshFilter::mesh); }
+KELTRONA_REGISTER_COMPONENT(MeshFilter, 0) {
+  type.Field("mesh", &MeshFilter::mesh);
+  type.Field("asset", &MeshFilter::asset);
+}
 
 const Mesh& MeshFilter::GetMesh() {
+  if (asset) return *asset;
   if (!built_ || !(builtShape_ == mesh)) {
     built_ = SharedMesh(mesh);
     builtShape_ = mesh;
@@ -18,6 +22,7 @@ const Mesh& MeshFilter::GetMesh() {
 }
 
 const Mesh* MeshFilter::TryGetMesh() {
+  if (asset) return asset.Get();
   if (failed_ && builtShape_ == mesh) return nullptr;
   try {
     return &GetMesh();

@@ -64,6 +64,10 @@ void MoveModifier::OnCreate() {
   // A zone without a child still prepares itself: it simply has no target to move or aim at.
   engine::Transform& t = GetTransform();
   targetTransform = t.ChildCount() > 0 ? &t.GetChild(0) : nullptr;
+  sharks = {};
+  fishes = {};
+  birds = {};
+  diamonds = {};
   activeOutlineObjects = {};
 }
 
@@ -109,7 +113,7 @@ void MoveModifier::EndLevel() {
 void MoveModifier::ApplyEffects() {
   GameManager& gm = *GameManager::instance;
   PlayerMovement& diver = *gm.PlayerScript();
-  // The sea life released by a zone joins here, before the attack phase, with the sea-life work.
+  ReleaseSeaLife();
   if (changeAttackPhase) diver.SetCanAttack(canAttack);
   if (clearOtherModifiersEffects) {
     if (engine::Transform* target = targetTransform.Get()) target->SetPosition(targetStartPos);

@@ -15,6 +15,11 @@
 #include "engine/data/asset.h"
 #include "game/diver/anim_data.h"
 
+class Bird;
+class Diamond;
+class Fish;
+class Shark;
+
 class MoveModifier final : public engine::Component {
  public:
   bool isEndModifier = false;
@@ -63,6 +68,18 @@ class MoveModifier final : public engine::Component {
   bool showOcean = false;
   float oceanLerpTime = 0.0f;
 
+  // The sea life this zone releases, filled by the sea life itself when the level is spawned (the
+  // zone is created first, so these start empty for every level instance). A sharing-safe add keeps
+  // each entry once, whoever lists it (the item itself or a bird that carries it).
+  std::vector<engine::Ref<Shark>> sharks;
+  std::vector<engine::Ref<Fish>> fishes;
+  std::vector<engine::Ref<Bird>> birds;
+  std::vector<engine::Ref<Diamond>> diamonds;
+  void AddShark(Shark& shark);
+  void AddFish(Fish& fish);
+  void AddBird(Bird& bird);
+  void AddDiamond(Diamond& diamond);
+
   // Every object whose highlight a zone switched on since the list was last renewed.
   static std::vector<engine::Ref<engine::SceneObject>> activeOutlineObjects;
 
@@ -80,6 +97,7 @@ class MoveModifier final : public engine::Component {
 
  private:
   void ApplyEffects();
+  void ReleaseSeaLife();
   void EndLevel();
 
   bool _isTriggered = false;

@@ -17,6 +17,7 @@
 #include "game/flow/execution_order.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_handler.h"
+#include "game/sea/collecter_basket.h"
 #include "game/sea/shootable.h"
 #include "game/services/audio_manager.h"
 #include "game/services/trace.h"
@@ -103,6 +104,9 @@ void PlayerMovement::PlayerResetFunction() {
   if (_isHarpoonOnAir) EndShotNow();
   _isHarpoonOnAir = false;
   _pointIndexer = 0;
+  // The basket: found once, emptied at every reset (its items of the last level are destroyed).
+  if (!_basket) _basket = GetComponentInChildren<CollecterBasket>();
+  if (CollecterBasket* basket = _basket.Get()) basket->ResetBasket();
 
   // Muzzle puffs. A muzzle child without an emitter is left out of the list, so a missing emitter
   // can never make a later reset fail (`keltrona check` names such a child).
@@ -121,6 +125,9 @@ void PlayerMovement::PlayerResetFunction() {
   if (engine::Transform* gun = gunTransform.Get()) gun->Owner().SetActive(true);
   GetTransform().SetEulerAngles(Vec3(0.0f));
 }
+
+CollecterBasket* PlayerMovement::Basket() const { return _basket.Get(); }
+void PlayerMovement::SetBasket(CollecterBasket* basket) { _basket = basket; }
 
 void PlayerMovement::SetPlayerStart_Y_Offset(float value) { GetTransform().SetPosition(Vec3(0.0f, value + 1.0f, -10.0f)); }
 

@@ -21,6 +21,7 @@
 #include "game/diver/bone_handler.h"
 #include "game/utility/lerp_handler.h"
 
+class CollecterBasket;
 class GrappleEffect;
 class Harpoon;
 class MoveModifier;
@@ -130,6 +131,12 @@ class PlayerMovement final : public engine::Component {
   BoneHandler* PlayerBoneHandler() const { return _playerBoneHandler.Get(); }
   engine::Transform* TargetTransform() const { return _targetTransform.Get(); }
 
+  // --- What the catches need of the diver (the sea-life work) ---
+  // The basket on the diver's back, found at the reset among the diver's active descendants.
+  CollecterBasket* Basket() const;
+  void SetBasket(CollecterBasket* basket);
+  // --- end of the catches' part ---
+
  private:
   void EndPhase(const char* trigger);
   void ArmRotater();
@@ -166,4 +173,5 @@ class PlayerMovement final : public engine::Component {
   // Built at the first reset from the muzzle's children; a child without an emitter is left out.
   std::vector<engine::Ref<engine::ParticleSystem>> _weaponPuffEffect;
   bool _weaponPuffEffectMade = false;
+  engine::Ref<CollecterBasket> _basket;  // the catches' part
 };

@@ -12,7 +12,9 @@
 #include "game/flow/level_handler.h"
 #include "game/sea/ocean_disabler.h"
 #include "game/services/trace.h"
+#include "game/save/binary_formatter_extensions.h"
 #include "game/save/save_load_handler.h"
+#include "game/ui/shop.h"
 #include "game/ui/ui_manager.h"
 
 using Keltrona::SaveLoad::SaveFileError;
@@ -76,16 +78,23 @@ void GameManager::Load() {
 }
 
 void GameManager::Save() {
-  // Each field comes from the component that owns it; the record keeps what it holds for owners
-  // that are not in the game yet (the level handler's last level index, the hat shop's hats).
+  // Each field comes from the component that owns it, in the record's order; a scene without one of
+  // the owners (a test scene) keeps what the record holds for it.
+  const UIManager* ui = UIManager::instance.Get();
+  if (ui) saveData->money = ui->CurrentMoney();
   saveData->levelCount = LevelCounter();
-  if (const UIManager* ui = UIManager::instance.Get()) {
-    saveData->money = ui->CurrentMoney();
-    saveData->unlockProgress = ui->UnlockProgressValue();
+  if (LevelHandler* handler = levelHandler.Get()) saveData->lastLevelIndex = handler->lastLevelIndex;
+  if (ui) saveData->unlockProgress = ui->UnlockProgressValue();
+  // The hats only once the shop has restored them at its first frame: before that the flags are not
+  // this game's yet.
+  if (const Shop* shop = ui ? ui->shop.Get() : nullptr; shop && shop->HasRestored()) {
+    saveData->inUseHatIndex = shop->InUseHatIndex();
+    saveData->unlockHatInfos = Keltrona::SaveLoad::BinaryFormatterExtensions::ToInt(Shop::hatUnlockInfos);
+  }
+  if (ui) {
     if (const engine::Toggle* mute = ui->muteToggle.Get()) saveData->mute = mute->IsOn();
     if (const engine::Toggle* haptic = ui->hapticToggle.Get()) saveData->haptic = haptic->IsOn();
   }
-  if (LevelHandler* handler = levelHandler.Get()) saveData->lastLevelIndex = handler->lastLevelIndex;
   try {
     SaveLoadHandler::SaveGameData(*saveData);
   } catch (const SaveFileError& e) {

@@ -17,4 +17,7 @@ class ParticleManager : public Singleton<ParticleManager> {
   // Clears the bubbles' live particles and starts the effect afresh. An unset or destroyed
   // effect is an error naming the field.
   void PlayWaterBooblesEffect();
+  // Shows "+value" on the first pool object that is not in use (active); with every one in use,
+  // nothing is shown.
+  void PlayFloatingMoneyText(int value);
 };

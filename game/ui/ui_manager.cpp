@@ -15,6 +15,7 @@
 #include "game/ui/level_need_tracker.h"
 #include "game/ui/main_buttons_mover.h"
 #include "game/ui/progress_tracker.h"
+#include "game/ui/shop.h"
 
 KELTRONA_REGISTER_COMPONENT(UIManager, ExecutionOrder::kManagers) {
   type.Field("buttonMover", &UIManager::buttonMover);
@@ -41,6 +42,7 @@ KELTRONA_REGISTER_COMPONENT(UIManager, ExecutionOrder::kManagers) {
   type.Field("moneyText", &UIManager::moneyText);
   type.Field("muteToggle", &UIManager::muteToggle);
   type.Field("hapticToggle", &UIManager::hapticToggle);
+  type.Field("shop", &UIManager::shop);
   type.Operation("ResetCanvas", &UIManager::ResetCanvas);
   type.Operation("HideGamePanels", &UIManager::HideGamePanels);
   type.Operation("StartGameButton", &UIManager::StartGameButton);
@@ -48,6 +50,11 @@ KELTRONA_REGISTER_COMPONENT(UIManager, ExecutionOrder::kManagers) {
   type.Operation("HatsPanelCloseButon", &UIManager::HatsPanelCloseButon);
   type.Operation("SettingsButton", &UIManager::SettingsButton);
   type.Operation("SettingsPanelCloseButton", &UIManager::SettingsPanelCloseButton);
+  type.Operation("UnlockPanelNoThanksButton", static_cast<void (UIManager::*)()>(&UIManager::UnlockPanelNoThanksButton));
+  type.Operation("LevelCompletePanel_NoThanksButton", &UIManager::LevelCompletePanel_NoThanksButton);
+  type.Operation("LevelCompletedPanel_WatchAdButton", &UIManager::LevelCompletedPanel_WatchAdButton);
+  type.Operation("LevelFailPanel_TryAgainButton", &UIManager::LevelFailPanel_TryAgainButton);
+  type.Operation("LevelFailPanel_LevelPassButton", &UIManager::LevelFailPanel_LevelPassButton);
 }
 
 void UIManager::SetActive(const engine::Ref<engine::SceneObject>& object, bool active) {
@@ -90,9 +97,11 @@ void UIManager::OnFirstFrame() {
   haptic.SetIsOn(save.haptic);
   if (AudioManager* audio = AudioManager::instance.Get()) audio->Source()->SetMute(mute.IsOn());
 
-  // 5-8: the level-end screens add their own handlers when they come; between levels the
-  // level-complete screen's offers go and the menu comes back.
-  game.OnBetweenLevels.Append([this] {
+  // 5-8: the level-end screens; between levels the level-complete screen's offers go and the menu
+  // comes back.
+  game.OnLevelComplete.Append(this, static_cast<void (UIManager::*)()>(&UIManager::ShowLevelCompletePanel));
+  game.OnLevelFail.Append(this, &UIManager::ShowLevelFailPanel);
+  game.OnBetweenLevels.Append(this, [this] {
     SetActive(levelCompletePanel_WatchAdButton, false);
     SetActive(levelCompletePanel_NoThanksButton, false);
   });

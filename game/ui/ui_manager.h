@@ -3,11 +3,19 @@
 // money and the unlock meter; switches between the menu and the in-level layout; counts the money
 // label towards each new value; connects the settings toggles to sound and haptics; and forwards the
 // menu buttons to the panel motions.
+//
+// At a level's end it runs the level-complete and level-fail screens (ui_manager_level_end.cpp):
+// the payout, the unlock meter and its free hat, the end buttons and the two reward functions. Each
+// screen is left once: the first way out wins, and a reward, a delayed button, the meter check or an
+// interstitial that comes after it does nothing.
 
 #include <cstdint>
 
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
+#include "engine/data/asset.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -17,6 +25,7 @@
 class MainButtonsMover;
 class ProgressTracker;
 class LevelNeedTracker;
+class Shop;
 
 class UIManager : public Singleton<UIManager> {
  public:
@@ -47,6 +56,23 @@ class UIManager : public Singleton<UIManager> {
   engine::Ref<engine::Text> moneyText;
   engine::Ref<engine::Toggle> muteToggle;    // on: sound off
   engine::Ref<engine::Toggle> hapticToggle;  // on: haptic pulses on
+  engine::Ref<Shop> shop;
+
+  // The level end's amounts and timings (seconds of scaled time).
+  static constexpr int32_t kMoneyPerItem = 10;
+  static constexpr int32_t kOfferPerItem = 30;
+  static constexpr int32_t kRewardMultiplier = 3;
+  static constexpr int32_t kMeterPerItem = 2;
+  static constexpr int32_t kMeterFull = 100;
+  static constexpr float kCompleteScreenDelay = 0.95f;
+  static constexpr float kMeterFillSeconds = 1.8f;
+  static constexpr float kTripleButtonDelay = 0.5f;
+  static constexpr float kCompleteAdDelay = 1.2f;
+  static constexpr float kNoThanksDelay = 1.2f;
+  static constexpr float kFailAdDelay = 1.15f;
+  static constexpr float kTryAgainDelay = 1.2f;
+  static constexpr float kUnlockWatchAdDelay = 1.0f;
+  static constexpr float kUnlockNoThanksDelay = 1.8f;
 
   void OnCreate() override;
   void OnFirstFrame() override;
@@ -70,8 +96,49 @@ class UIManager : public Singleton<UIManager> {
   void SettingsButton();
   void SettingsPanelCloseButton();
 
+  // Level end (ui_manager_level_end.cpp).
+  void ShowLevelCompletePanel();
+  void ShowLevelFailPanel();
+  void CalculateCollectedMoney();
+  void UnlockProgressSetter();
+  void UnlockProgressChecker();
+  void SetUnlockedPanel(const engine::Asset<engine::Sprite>& itemSprite, bool isPaid);
+  void UnlockPanelNoThanksButton(bool isPaid);
+  // The unlock panel's no-thanks button: the free hat is given up and the meter emptied.
+  void UnlockPanelNoThanksButton() { UnlockPanelNoThanksButton(false); }
+  void LevelCompletePanel_NoThanksButton();
+  void LevelCompletedPanel_WatchAdButton();
+  void TripleCoinRewardedFunction();
+  void LevelFailPanel_TryAgainButton();
+  void LevelFailPanel_LevelPassButton();
+  void LevelPassRewardedFunction();
+
+  // Which level-end screen is open and not yet left.
+  enum class EndScreen { None, Complete, Fail };
+  EndScreen OpenEndScreen() const { return _endScreen; }
+  // The unlock panel shows a free hat (from the meter), not a bought one.
+  bool FreeHatOffered() const { return _freeHatOffered; }
+  int32_t CollectedMoney() const { return _collectedMoney; }
+  int32_t CollectedItemCount() const { return _collectedItems; }
+
  private:
   static void SetActive(const engine::Ref<engine::SceneObject>& object, bool active);
+
+  engine::Routine ShowLevelCompletePanel(engine::Ref<engine::SceneObject> panel, int serial);
+  engine::Routine ShowWithDelay(engine::Ref<engine::SceneObject> panel, float delay, int serial);
+  engine::Routine ShowAdWithDelay(int serial);
+  engine::Routine ShowLevelEndAdWithDelay(int serial);
+  void OpenEndScreen(EndScreen screen);
+  // Leaves the screen if it is the one open; false when it was already left.
+  bool LeaveEndScreen(EndScreen screen);
+  void Payout(int32_t money);
+  void GoOn();
+  bool Current(int serial) const { return serial == _endSerial; }
+
+  EndScreen _endScreen = EndScreen::None;
+  int _endSerial = 0;
+  bool _freeHatOffered = false;
+  int32_t _collectedItems = 0;
 
   int32_t _unlockProgressValue = 0;
   int32_t _unlockProgressHolder = 0;

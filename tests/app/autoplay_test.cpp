@@ -32,6 +32,8 @@ class AutoplayShootingTest : public ::testing::Test {
     options.level = 0;
     app::StartLevelRun(scene.h.Engine(), options);
     scene.h.Step();  // first-frame hooks: the diver registers
+    // The level's own fish and gems would be targets too: the balls below are the only ones.
+    if (engine::SceneObject* life = scene.h.Scene().Find("/LevelTester/Harbour/SeaLife")) scene.h.Scene().Destroy(*life);
     diver = GameManager::instance->PlayerScript().Get();
     // Menu, start, and on into the first hunt.
     for (int i = 0; i < 60 * 40 && !diver->CanAttack(); ++i) scene.h.Step();

@@ -144,6 +144,16 @@ const std::vector<HostileCase>& Cases() {
                       "data/sounds/low.wav: 5000000 frames of mono at 1000 Hz would become 1683 MB as a clip (stereo at "
                       "44100 Hz); a clip may take at most 64 MB"};
        }},
+      // Keys and names with control characters in them are shown escaped, so each problem stays one line.
+      {"a field name with a line break",
+       {{"broken.json", [] { return Component(R"("type": "FieldSampler", "\nspeed": 1)"); }}},
+       [] { return Lines{R"(data/broken.json: /A FieldSampler.\nspeed: FieldSampler has no field "\nspeed" (did you mean "speed"?))"}; }},
+      {"an object name with a carriage return and a tab",
+       {{"broken.json", [] { return R"({"name": "A\r\tB", "components": [{"type": "Camera", "fieldOfView": -5}]})"; }}},
+       [] { return Lines{R"(data/broken.json: /A\r\tB Camera.fieldOfView: expected a number above 0 and below 180, got -5)"}; }},
+      {"a component type with a NUL and a delete",
+       {{"broken.json", [] { return Component(R"("type": "Field\u0000Sampler\u007f")"); }}},
+       [] { return Lines{R"(data/broken.json: /A components[0]: unknown component type "Field\x00Sampler\x7f" (did you mean "FieldSampler"?))"}; }},
       {"the largest float", {{"broken.json", [] { return Component(R"("type": "Camera", "farClipPlane": 3.4028234e38)"); }}}, {}},
       {"floats that need every digit",
        {{"broken.json",

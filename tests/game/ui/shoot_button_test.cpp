@@ -24,6 +24,10 @@ class ShootButtonTest : public ::testing::Test {
   ShootButtonTest() {
     s.h.Step();
     diver = s.Game().PlayerScript().Get();
+    // The level's own fish and gems would stop the harpoon first: this shot is for the sea floor.
+    if (const engine::SceneObject* level = s.Game().levelHandler->CurrentLevel()) {
+      if (engine::Transform* life = level->GetTransform().Find("SeaLife")) s.h.Scene().Destroy(life->Owner());
+    }
   }
   // Steps until shooting is allowed and the arm follows the hunt's target, then a second of the
   // slow motion for the arm to come onto it.

@@ -1,0 +1,61 @@
+#include "game/sea/bird.h"
+
+#include "engine/core/random.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/data/registry.h"
+#include "game/diver/move_modifier.h"
+#include "game/sea/diamond.h"
+#include "game/sea/fish.h"
+#include "game/services/trace.h"
+
+KELTRONA_REGISTER_COMPONENT(Bird, 0) {
+  type.Field("moveSpeed", &Bird::moveSpeed);
+  type.Field("trigerModifier", &Bird::trigerModifier);
+  type.Field("carryHolder", &Bird::carryHolder);
+  type.Operation("Trigger", &Bird::Trigger);
+}
+
+void Bird::OnCreate() {
+  _endPos = GetTransform().Position() - engine::Vec3(0.0f, 0.0f, kFlightLength);
+  anim = GetComponent<engine::Animator>();
+  MoveModifier* zone = trigerModifier.Get();
+  if (!zone) {
+    StartRoutine(BirdDelay());
+    if (engine::Animator* a = anim.Get()) a->SetEnabled(true);
+    return;
+  }
+  zone->AddBird(*this);
+  if (const engine::Transform* holder = carryHolder.Get(); holder && holder->ChildCount() > 0) {
+    engine::SceneObject& carried = holder->GetChild(0).Owner();
+    // A child that is neither gem nor fish is scenery under the bird: the zone has nothing to do
+    // with it. A fish listed by its own zone as well stays listed once.
+    if (auto* gem = carried.GetComponent<Diamond>()) {
+      zone->AddDiamond(*gem);
+    } else if (auto* fish = carried.GetComponent<Fish>()) {
+      zone->AddFish(*fish);
+    }
+  }
+  UpdatePhase.Clear();
+  if (engine::Animator* a = anim.Get()) a->SetEnabled(false);
+}
+
+void Bird::OnFrame() {
+  if (!UpdatePhase.Empty()) UpdatePhase.Raise();
+}
+
+void Bird::Trigger() { StartRoutine(BirdDelay()); }
+
+engine::Routine Bird::BirdDelay() {
+  const float delay = engine::Random::Range(0.0f, kMaxDelay);
+  co_await engine::WaitSeconds(delay);
+  if (engine::Animator* a = anim.Get()) a->SetEnabled(true);
+  if (game::Trace::On()) game::Trace::Event("bird_takeoff", {{"bird", Owner().Name()}, {"delay", delay}});
+  UpdatePhase.Clear();
+  UpdatePhase.Append(this, [this] { Fly(); });
+}
+
+void Bird::Fly() {
+  engine::Transform& t = GetTransform();
+  t.SetPosition(engine::MoveTowards(t.Position(), _endPos, moveSpeed * engine::Time::DeltaTime()));
+}

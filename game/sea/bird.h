@@ -1,0 +1,43 @@
+#pragma once
+// Bird: sits still until the diver reaches its zone (or takes off at once without one), then after a
+// short random delay flaps away in a straight line 40 units along the world's -z. It may carry a fish
+// or a gem under it, which its zone then lists like its own, so the carried item lights up, swims
+// if it may, is hunted, and can be shot off the bird.
+
+#include "engine/animation/animator.h"
+#include "engine/core/component.h"
+#include "engine/core/event_list.h"
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
+#include "engine/core/transform.h"
+
+class MoveModifier;
+
+class Bird final : public engine::Component {
+ public:
+  static constexpr float kFlightLength = 40.0f;
+  static constexpr float kMaxDelay = 0.3f;
+
+  // Designer data.
+  float moveSpeed = 0.0f;                     // world units per second of scaled time
+  engine::Ref<MoveModifier> trigerModifier;   // the zone that releases it; none: off at once
+  engine::Ref<engine::Transform> carryHolder; // its first child, if any, is the carried catchable
+
+  void OnCreate() override;
+  void OnFrame() override;
+
+  // The take-off: a random wait of 0 to 0.3 s, then the wings and the flight.
+  engine::Routine BirdDelay();
+  void Trigger();
+
+  engine::Vec3 EndPos() const { return _endPos; }
+  bool IsFlying() const { return !UpdatePhase.Empty(); }
+  engine::Animator* Anim() const { return anim.Get(); }
+
+ private:
+  void Fly();
+
+  engine::Vec3 _endPos{0.0f};
+  engine::EventList UpdatePhase;
+  engine::Ref<engine::Animator> anim;
+};

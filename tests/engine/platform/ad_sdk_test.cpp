@@ -1,0 +1,183 @@
+// The ad SDK: requests, answers delivered at the next frame on the main thread, the fill modes, and
+// the desktop test ads' settable delay and fill rate.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/ad_sdk.h"
+#include "engine/platform/scripted_ads.h"
+#include "engine/platform/test_ads.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+struct Seen {
+  int loaded = 0, failed = 0, earned = 0, closed = 0;
+};
+void Watch(engine::RewardedAd& ad, Seen& seen) {
+  ad.OnAdLoaded().Append([&seen] { ++seen.loaded; });
+  ad.OnAdFailedToLoad().Append([&seen] { ++seen.failed; });
+  ad.OnUserEarnedReward().Append([&seen] { ++seen.earned; });
+  ad.OnAdClosed().Append([&seen] { ++seen.closed; });
+}
+
+TEST(AdSdk, AnswersAreDeliveredAtTheNextFrameNeverInsideTheCall) {
+  testing_support::Harness h;
+  auto& scripted = static_cast<engine::ScriptedAdBackend&>(engine::AdSdk::Get().UseBackend(std::make_unique<engine::ScriptedAdBackend>()));
+  scripted.autoFill = true;
+  engine::RewardedAd ad("unit-a");
+  Seen seen;
+  Watch(ad, seen);
+  ad.Load();
+  EXPECT_EQ(seen.loaded, 0);
+  EXPECT_FALSE(ad.IsLoaded());
+  h.Step();
+  EXPECT_EQ(seen.loaded, 1);
+  EXPECT_TRUE(ad.IsLoaded());
+  ad.Show();
+  EXPECT_TRUE(ad.IsShowing());
+  EXPECT_FALSE(ad.IsLoaded()) << "a shown ad is used up";
+  EXPECT_TRUE(engine::AdSdk::Get().AnyShowing(engine::AdFormat::Rewarded));
+  ASSERT_TRUE(scripted.Earn("unit-a"));
+  ASSERT_TRUE(scripted.Close("unit-a"));
+  EXPECT_EQ(seen.earned + seen.closed, 0);
+  h.Step();
+  EXPECT_EQ(seen.earned, 1);
+  EXPECT_EQ(seen.closed, 1);
+  EXPECT_FALSE(ad.IsShowing());
+  EXPECT_FALSE(engine::AdSdk::Get().AnyShowing(engine::AdFormat::Rewarded));
+}
+
+TEST(AdSdk, AShowOfAnAdNotLoadedDoesNothingAndLoadsDoNotPileUp) {
+  testing_support::Harness h;
+  auto& scripted = static_cast<engine::ScriptedAdBackend&>(engine::AdSdk::Get().UseBackend(std::make_unique<engine::ScriptedAdBackend>()));
+  engine::InterstitialAd ad("unit-b");
+  ad.Show();
+  EXPECT_TRUE(scripted.Shows().empty());
+  ad.Load();
+  ad.Load();
+  EXPECT_EQ(scripted.LoadCount("unit-b"), 1);
+  EXPECT_FALSE(scripted.Close("unit-b")) << "nothing on screen";
+  EXPECT_THROW(engine::RewardedAd(""), std::invalid_argument);
+}
+
+TEST(AdSdk, AnAnswerForAnAdThatIsGoneIsDropped) {
+  testing_support::Harness h;
+  auto& scripted = static_cast<engine::ScriptedAdBackend&>(engine::AdSdk::Get().UseBackend(std::make_unique<engine::ScriptedAdBackend>()));
+  scripted.autoFill = true;
+  {
+    engine::RewardedAd ad("unit-c");
+    ad.Load();
+  }
+  h.Step();  // nothing to deliver to, nothing crashes
+  SUCCEED();
+}
+
+struct ModeCase {
+  engine::AdFillMode mode;
+  int loaded;
+  int failed;
+};
+class FillModes : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(FillModes, DecideEveryLoad) {
+  const ModeCase c = GetParam();
+  testing_support::Harness h;
+  engine::AdSdk& sdk = engine::AdSdk::Get();
+  sdk.SetFillMode(c.mode);
+  engine::AdSettings settings;
+  settings.loadDelaySeconds = 0.5f;
+  settings.fillRate = 1.0f;
+  sdk.Initialize(settings);
+  engine::RewardedAd ad("unit-d");
+  Seen seen;
+  Watch(ad, seen);
+  ad.Load();
+  h.Step(60);
+  EXPECT_EQ(seen.loaded, c.loaded);
+  EXPECT_EQ(seen.failed, c.failed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FillModes,
+                         testing::Values(ModeCase{engine::AdFillMode::Off, 0, 0}, ModeCase{engine::AdFillMode::Instant, 1, 0},
+                                         ModeCase{engine::AdFillMode::Fail, 0, 1}, ModeCase{engine::AdFillMode::Settings, 1, 0}));
+
+TEST(TestAds, ALoadIsAnsweredAfterTheDelayInRealTime) {
+  testing_support::Harness h;
+  engine::AdSdk& sdk = engine::AdSdk::Get();
+  sdk.SetFillMode(engine::AdFillMode::Settings);
+  engine::AdSettings settings;
+  settings.loadDelaySeconds = 1.0f;
+  sdk.Initialize(settings);
+  engine::RewardedAd ad("unit-e");
+  ad.Load();
+  h.Step(55);
+  EXPECT_FALSE(ad.IsLoaded());
+  h.Step(10);
+  EXPECT_TRUE(ad.IsLoaded());
+}
+
+std::vector<bool> Fills(float rate, int loads) {
+  testing_support::Harness h;
+  engine::AdSdk& sdk = engine::AdSdk::Get();
+  sdk.SetFillMode(engine::AdFillMode::Settings);
+  engine::AdSettings settings;
+  settings.loadDelaySeconds = 0.0f;
+  settings.fillRate = rate;
+  sdk.Initialize(settings);
+  engine::InterstitialAd ad("unit-f");
+  std::vector<bool> out;
+  for (int i = 0; i < loads; ++i) {
+    ad.Load();
+    h.Step();
+    out.push_back(ad.IsLoaded());
+    if (ad.IsLoaded()) {
+      // Used up and closed, so the next load is a fresh one.
+      ad.Show();
+      h.Step();
+    }
+  }
+  return out;
+}
+
+TEST(TestAds, TheFillRateHoldsAndTheDrawsRepeatFromRunToRun) {
+  const std::vector<bool> a = Fills(0.5f, 200);
+  EXPECT_EQ(a, Fills(0.5f, 200));
+  const auto filled = std::count(a.begin(), a.end(), true);
+  EXPECT_GT(filled, 70);
+  EXPECT_LT(filled, 130);
+  const std::vector<bool> none = Fills(0.0f, 20);
+  EXPECT_EQ(std::count(none.begin(), none.end(), true), 0);
+}
+
+TEST(TestAds, WithNoScreenAShownAdRunsToItsEndAndCloses) {
+  testing_support::Harness h;
+  engine::AdSdk& sdk = engine::AdSdk::Get();
+  sdk.SetFillMode(engine::AdFillMode::Instant);
+  engine::RewardedAd ad("unit-g");
+  Seen seen;
+  Watch(ad, seen);
+  ad.Load();
+  h.Step();
+  ad.Show();
+  h.Step();
+  EXPECT_EQ(seen.earned, 1);
+  EXPECT_EQ(seen.closed, 1);
+}
+
+TEST(AdSdk, SettingsAndModeWordsAreChecked) {
+  testing_support::Harness h;
+  engine::AdSettings bad;
+  bad.fillRate = 1.5f;
+  EXPECT_THROW(engine::AdSdk::Get().Initialize(bad), std::invalid_argument);
+  bad.fillRate = 0.5f;
+  bad.rewardedSeconds = 0.0f;
+  EXPECT_THROW(engine::AdSdk::Get().Initialize(bad), std::invalid_argument);
+  EXPECT_EQ(engine::ParseAdFillMode("fail"), engine::AdFillMode::Fail);
+  EXPECT_THROW(engine::ParseAdFillMode("sometimes"), std::invalid_argument);
+}
+
+}  // namespace

@@ -1,0 +1,322 @@
+// The hat shop on the real game scene: the first start, buying at random for 750, wearing a hat with
+// a tap, the money ad, restoring stored flags, and the progress read back by a fresh game.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/render/mesh_filter.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "game/diver/player_movement.h"
+#include "game/flow/level_handler.h"
+#include "game/save/binary_formatter_extensions.h"
+#include "tests/game/save/temp_data_dir.h"
+#include "tests/game/ui/level_end_fixture.h"
+
+namespace {
+
+using Keltrona::SaveLoad::BinaryFormatterExtensions;
+using level_end_test::Count;
+using level_end_test::kAddCoin;
+using level_end_test::LevelEndScene;
+
+constexpr int kHats = 9;
+
+engine::SceneObject& HatButton(LevelEndScene& s, int index) {
+  return s.Object("/Canvas/HatsPanel/Tabs/HatsTab/Buttons/" + std::to_string(index));
+}
+bool ChildOn(engine::SceneObject& button, size_t child) { return button.GetTransform().GetChild(child).Owner().ActiveSelf(); }
+const engine::Mesh* WornMesh(LevelEndScene& s) { return s.Game().PlayerScript()->_hatMesh->asset.Get(); }
+const engine::Mesh* HatMesh(LevelEndScene& s, int index) { return s.Hats().hats[static_cast<size_t>(index)]->itemMesh.Get(); }
+int Owned() { return static_cast<int>(std::count(Shop::hatUnlockInfos.begin(), Shop::hatUnlockInfos.end(), true)); }
+
+void OpenShop(LevelEndScene& s) {
+  ASSERT_TRUE(s.Press("HatsButton"));
+  s.Seconds(1.0f);
+}
+
+SaveData Record(int money, int32_t flags = 0, int worn = 0) {
+  SaveData r;
+  r.money = money;
+  r.haptic = true;
+  r.unlockHatInfos = flags;
+  r.inUseHatIndex = worn;
+  return r;
+}
+
+TEST(HatShop, FirstStartOwnsAndWearsHatZeroAloneWithAPictureOnEveryButton) {
+  LevelEndScene s;
+  ASSERT_EQ(s.Hats().HatCount(), kHats);
+  ASSERT_EQ(Shop::hatUnlockInfos.size(), static_cast<size_t>(kHats));
+  for (int i = 0; i < kHats; ++i) {
+    engine::SceneObject& button = HatButton(s, i);
+    EXPECT_EQ(Shop::hatUnlockInfos[static_cast<size_t>(i)], i == 0) << "hat " << i;
+    EXPECT_EQ(ChildOn(button, 0), i == 0) << "the frame on the worn hat alone";
+    EXPECT_EQ(ChildOn(button, 1), i == 0) << "the picture of an owned hat";
+    EXPECT_EQ(ChildOn(button, 2), i != 0) << "the lock of a locked one";
+    const engine::Sprite* picture = button.GetTransform().GetChild(1).Owner().GetComponent<engine::Image>()->sprite.Get();
+    ASSERT_NE(picture, nullptr) << "hat " << i;
+    // Drawn from the hat's mesh: something opaque in the middle, clear corners.
+    const auto& px = picture->Pixels();
+    int opaque = 0;
+    for (size_t k = 3; k < px.size(); k += 4) opaque += px[k] > 200;
+    EXPECT_GT(opaque, static_cast<int>(px.size() / 4) / 10) << "hat " << i << " has a picture, not a blank square";
+    EXPECT_EQ(px[3], 0) << "a clear corner";
+  }
+  EXPECT_EQ(s.Hats().InUseHatIndex(), 0);
+  EXPECT_EQ(WornMesh(s), HatMesh(s, 0)) << "the diver wears hat 0";
+}
+
+TEST(HatShop, EveryHatHasItsOwnMeshAndItsOwnPicture) {
+  LevelEndScene s;
+  for (int i = 0; i < kHats; ++i) {
+    for (int j = i + 1; j < kHats; ++j) {
+      EXPECT_NE(HatMesh(s, i), HatMesh(s, j));
+      EXPECT_NE(s.Hats().hats[static_cast<size_t>(i)]->itemImage.Get()->Pixels(),
+                s.Hats().hats[static_cast<size_t>(j)]->itemImage.Get()->Pixels());
+    }
+  }
+}
+
+struct BuyCase {
+  int money;
+  bool bought;
+};
+class HatPurchase : public testing::TestWithParam<BuyCase> {};
+
+TEST_P(HatPurchase, NeedsSevenHundredFiftyAndOwnsAndSavesTheHatInTheSameStep) {
+  const BuyCase c = GetParam();
+  save_testing::TempDataDir dir;
+  game::ScopedTraceCapture trace;
+  const SaveData stored = Record(c.money);
+  int hat = -1;
+  {
+    LevelEndScene s(&stored);
+    OpenShop(s);
+    ASSERT_TRUE(s.Press("BuyHatButton"));
+    EXPECT_EQ(s.Active(s.Ui().unlockPanel), c.bought);
+    EXPECT_EQ(s.Ui().CurrentMoney(), c.bought ? c.money - 750 : c.money);
+    EXPECT_EQ(Owned(), c.bought ? 2 : 1);
+    if (!c.bought) {
+      EXPECT_EQ(s.Hats().UnlockItemIndex(), -1) << "with too little money no hat is even drawn";
+      return;
+    }
+    hat = s.Hats().UnlockItemIndex();
+    EXPECT_TRUE(s.Active(s.Ui().unlock_CollectButton));
+    EXPECT_FALSE(s.Active(s.Ui().unlock_WatchAdCollectButton));
+    // Owned and saved before the collect press: a quit now loses nothing.
+    const SaveData now = s.Stored();
+    EXPECT_EQ(now.money, c.money - 750);
+    EXPECT_EQ(now.unlockHatInfos, BinaryFormatterExtensions::ToInt(Shop::hatUnlockInfos));
+    ASSERT_EQ(Count("hat_bought"), 1u);
+    EXPECT_EQ(game::Trace::Events("hat_bought")[0]["index"], hat);
+    EXPECT_EQ(game::Trace::Events("hat_unlocked")[0]["paid"], true);
+  }
+  // The game ended before the collect press.
+  LevelEndScene fresh;
+  EXPECT_EQ(fresh.Ui().CurrentMoney(), c.money - 750);
+  EXPECT_TRUE(Shop::hatUnlockInfos[static_cast<size_t>(hat)]);
+  EXPECT_TRUE(ChildOn(HatButton(fresh, hat), 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Money, HatPurchase, testing::Values(BuyCase{749, false}, BuyCase{750, true}, BuyCase{2000, true}));
+
+TEST(HatShop, TheCollectPressClosesThePanelAndLaysTheButtonsOut) {
+  const SaveData stored = Record(800);
+  LevelEndScene s(&stored);
+  OpenShop(s);
+  ASSERT_TRUE(s.Press("BuyHatButton"));
+  const int hat = s.Hats().UnlockItemIndex();
+  ASSERT_TRUE(s.Press("CollectHatButton"));
+  EXPECT_FALSE(s.Active(s.Ui().unlockPanel));
+  EXPECT_TRUE(ChildOn(HatButton(s, hat), 1));
+  EXPECT_FALSE(ChildOn(HatButton(s, hat), 2));
+  EXPECT_EQ(s.Hats().InUseHatIndex(), 0) << "a new hat is not put on by unlocking it";
+  EXPECT_EQ(s.Ui().UnlockProgressValue(), 0);
+}
+
+TEST(HatShopMends, NoSecondPurchaseWhileOneIsOnThePanel) {
+  const SaveData stored = Record(3000);
+  LevelEndScene s(&stored);
+  OpenShop(s);
+  ASSERT_TRUE(s.Press("BuyHatButton"));
+  const int first = s.Hats().UnlockItemIndex();
+  EXPECT_TRUE(s.Hats().PurchasePending());
+  // The button is dimmed, and the operation refuses even when called directly.
+  EXPECT_FALSE(s.Press("BuyHatButton"));
+  s.Hats().ShopUnlockRandomButton();
+  EXPECT_EQ(s.Ui().CurrentMoney(), 2250);
+  EXPECT_EQ(Owned(), 2);
+  EXPECT_EQ(s.Hats().UnlockItemIndex(), first);
+  ASSERT_TRUE(s.Press("CollectHatButton"));
+  ASSERT_TRUE(s.Press("BuyHatButton")) << "live again after the collect";
+  EXPECT_EQ(s.Ui().CurrentMoney(), 1500);
+  EXPECT_EQ(Owned(), 3);
+}
+
+TEST(HatShop, TheLastLockedHatIsChosenWithCertaintyAndWithAllOwnedTheButtonDoesNothing) {
+  // Every hat but 6 owned.
+  std::vector<bool> flags(kHats, true);
+  flags[6] = false;
+  const SaveData stored = Record(1500, BinaryFormatterExtensions::ToInt(flags));
+  LevelEndScene s(&stored);
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    ASSERT_TRUE(s.Hats().TryToFindRandomUnlockItem());
+    EXPECT_EQ(s.Hats().UnlockItemIndex(), 6);
+    s.h.Step(7);  // another millisecond tick
+  }
+  OpenShop(s);
+  ASSERT_TRUE(s.Press("BuyHatButton"));
+  ASSERT_TRUE(s.Press("CollectHatButton"));
+  EXPECT_EQ(Owned(), kHats);
+  EXPECT_EQ(s.Ui().CurrentMoney(), 750);
+  ASSERT_TRUE(s.Press("BuyHatButton"));
+  EXPECT_EQ(s.Ui().CurrentMoney(), 750) << "nothing left to buy";
+  EXPECT_FALSE(s.Active(s.Ui().unlockPanel));
+  EXPECT_FALSE(s.Hats().TryToFindRandomUnlockItem());
+  EXPECT_EQ(s.Hats().UnlockItemIndex(), -1);
+}
+
+TEST(HatShop, ATapWearsAnOwnedHatMovesTheFrameAndSavesALockedOneOnlySaves) {
+  save_testing::TempDataDir dir;
+  game::ScopedTraceCapture trace;
+  const SaveData stored = Record(0, BinaryFormatterExtensions::ToInt({true, false, false, true, false, false, false, false, false}));
+  {
+    LevelEndScene s(&stored);
+    OpenShop(s);
+    ASSERT_TRUE(s.Press("3"));
+    EXPECT_EQ(s.Hats().InUseHatIndex(), 3);
+    EXPECT_EQ(WornMesh(s), HatMesh(s, 3));
+    EXPECT_TRUE(ChildOn(HatButton(s, 3), 0));
+    EXPECT_FALSE(ChildOn(HatButton(s, 0), 0));
+    EXPECT_EQ(s.Stored().inUseHatIndex, 3);
+    ASSERT_EQ(Count("hat_worn"), 1u);
+    EXPECT_EQ(game::Trace::Events("hat_worn")[0]["index"], 3);
+    // The worn hat again: it keeps its frame and saves.
+    ASSERT_TRUE(s.Press("3"));
+    EXPECT_TRUE(ChildOn(HatButton(s, 3), 0));
+    // A locked hat: only the save.
+    const size_t saves = Count("save");
+    ASSERT_TRUE(s.Press("5"));
+    EXPECT_EQ(s.Hats().InUseHatIndex(), 3);
+    EXPECT_EQ(Count("save"), saves + 1);
+  }
+  LevelEndScene fresh;
+  EXPECT_EQ(fresh.Hats().InUseHatIndex(), 3);
+  EXPECT_EQ(WornMesh(fresh), HatMesh(fresh, 3));
+  EXPECT_TRUE(ChildOn(HatButton(fresh, 3), 0));
+  EXPECT_TRUE(ChildOn(HatButton(fresh, 3), 1));
+}
+
+TEST(HatShopMends, EachButtonIsBoundToItsIndexNotToTheSelectedObject) {
+  const SaveData stored = Record(0, BinaryFormatterExtensions::ToInt({true, true, true, false, false, false, false, false, false}));
+  LevelEndScene s(&stored);
+  OpenShop(s);
+  // Pressed in code while another object is the selected one: the button's own hat is worn.
+  engine::EventSystem::Get().SetSelectedObject(&HatButton(s, 1));
+  HatButton(s, 2).GetComponent<engine::Button>()->Click();
+  EXPECT_EQ(s.Hats().InUseHatIndex(), 2);
+  EXPECT_THROW(s.Hats().ShopButtonClick(kHats), std::out_of_range);
+  EXPECT_THROW(s.Hats().ShopButtonClick(-1), std::out_of_range);
+  EXPECT_EQ(s.Hats().InUseHatIndex(), 2);
+}
+
+TEST(HatShopMends, StoredFlagsLongerThanTheHatsAndAWornHatPastThemLoseNothingOwned) {
+  save_testing::TempDataDir dir;
+  // Twelve flags from a game with more hats: 0, 2 and 4 owned here, and hats 9 to 11 no longer exist.
+  const std::vector<bool> stored12 = {true, false, true, false, true, false, false, false, false, true, true, true};
+  const SaveData stored = Record(0, BinaryFormatterExtensions::ToInt(stored12), 11);
+  {
+    LevelEndScene s(&stored);
+    ASSERT_EQ(Shop::hatUnlockInfos.size(), static_cast<size_t>(kHats));
+    for (int i = 0; i < kHats; ++i) EXPECT_EQ(Shop::hatUnlockInfos[static_cast<size_t>(i)], stored12[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(s.Hats().InUseHatIndex(), 0) << "a worn hat past the list falls back to hat 0";
+    EXPECT_EQ(WornMesh(s), HatMesh(s, 0));
+    EXPECT_TRUE(ChildOn(HatButton(s, 0), 0));
+    // The next save keeps what is owned.
+    OpenShop(s);
+    ASSERT_TRUE(s.Press("4"));
+    const std::vector<bool> saved = BinaryFormatterExtensions::ToBooleanArray(s.Stored().unlockHatInfos);
+    EXPECT_EQ(saved, std::vector<bool>(stored12.begin(), stored12.begin() + kHats));
+    EXPECT_EQ(s.Stored().inUseHatIndex, 4);
+  }
+}
+
+TEST(HatShop, FlagsFromAVersionWithFewerHatsKeepTheirIndicesAndTheNewHatsAreLocked) {
+  const SaveData stored = Record(0, BinaryFormatterExtensions::ToInt({true, false, true, false, true}));
+  LevelEndScene s(&stored);
+  const std::vector<bool> expected = {true, false, true, false, true, false, false, false, false};
+  EXPECT_EQ(Shop::hatUnlockInfos, expected);
+}
+
+TEST(HatShop, AHatTapRightAfterAFirstStartSavesTheWholeFirstStartRecord) {
+  save_testing::TempDataDir dir;
+  LevelEndScene s;
+  OpenShop(s);
+  ASSERT_TRUE(s.Press("0"));
+  const SaveData saved = s.Stored();
+  EXPECT_EQ(saved.money, 0);
+  EXPECT_EQ(saved.levelCount, 1);
+  EXPECT_EQ(saved.lastLevelIndex, s.Game().levelHandler->lastLevelIndex);
+  EXPECT_EQ(saved.unlockProgress, 0);
+  EXPECT_EQ(saved.inUseHatIndex, 0);
+  EXPECT_EQ(saved.unlockHatInfos, 1 << (kHats - 1)) << "hat 0 alone: 1 shifted left by the hat count minus one";
+  EXPECT_FALSE(saved.mute);
+  EXPECT_TRUE(saved.haptic);
+}
+
+TEST(HatShopMends, TheMoneyAdsTwoHundredFiftyAreSavedAtTheReward) {
+  save_testing::TempDataDir dir;
+  game::ScopedTraceCapture trace;
+  {
+    LevelEndScene s;
+    OpenShop(s);
+    ASSERT_TRUE(s.Press("MoneyAdButton"));
+    ASSERT_TRUE(s.ads->Earn(kAddCoin));
+    s.h.Step(2);
+    EXPECT_EQ(s.Ui().CurrentMoney(), 250);
+    EXPECT_EQ(s.Stored().money, 250) << "saved with the reward, not at some later save";
+  }
+  LevelEndScene fresh;
+  EXPECT_EQ(fresh.Ui().CurrentMoney(), 250);
+}
+
+TEST(HatShop, AFreshGameShowsTheSameMoneyMeterTogglesWornHatAndOwnedHats) {
+  save_testing::TempDataDir dir;
+  int32_t flags = 0;
+  {
+    const SaveData stored = Record(1600);
+    LevelEndScene s(&stored);
+    OpenShop(s);
+    ASSERT_TRUE(s.Press("BuyHatButton"));
+    const int hat = s.Hats().UnlockItemIndex();
+    ASSERT_TRUE(s.Press("CollectHatButton"));
+    ASSERT_TRUE(s.Press(std::to_string(hat)));
+    ASSERT_TRUE(s.Press("HatsPanel/CloseButton"));
+    s.Seconds(1.0f);
+    ASSERT_TRUE(s.Press("SettingsButton"));
+    s.Seconds(1.0f);
+    ASSERT_TRUE(s.Press("MuteToggle"));
+    ASSERT_TRUE(s.Press("HapticToggle"));
+    ASSERT_TRUE(s.Press("SettingsPanel/CloseButton"));
+    flags = BinaryFormatterExtensions::ToInt(Shop::hatUnlockInfos);
+    EXPECT_EQ(s.Stored().inUseHatIndex, hat);
+  }
+  const int worn = [&] {
+    LevelEndScene fresh;
+    EXPECT_EQ(fresh.Ui().CurrentMoney(), 850);
+    EXPECT_EQ(fresh.Ui().moneyText->GetText(), "850");
+    EXPECT_TRUE(fresh.Ui().muteToggle->IsOn());
+    EXPECT_FALSE(fresh.Ui().hapticToggle->IsOn());
+    EXPECT_EQ(BinaryFormatterExtensions::ToInt(Shop::hatUnlockInfos), flags);
+    EXPECT_EQ(WornMesh(fresh), HatMesh(fresh, fresh.Hats().InUseHatIndex()));
+    return fresh.Hats().InUseHatIndex();
+  }();
+  EXPECT_NE(worn, 0);
+}
+
+}  // namespace
