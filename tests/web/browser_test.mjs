@@ -326,7 +326,7 @@ async function main() {
       return put.apply(this, args);
     };
   });
-  const full = await openGame(broken, base, '?--scene=level_test&--autoplay&--levels=1&--trace=/dev/stdout');
+  const full = await openGame(broken, base, '?--autoplay&--levels=1&--trace=/dev/stdout');
   await waitFor(full, 'the end of the run with full storage', () => full.lines.find((l) => /level ends? in \d+ frames in a window/.test(l.text)));
   await waitFor(full, 'the failed copy', () => full.page.evaluate(() => !Module.keltronaStorage.busy && Module.keltronaStorage.failures > 0), 30);
   const logged = full.lines.find((l) => /could not keep the data directory in the browser's storage/.test(l.text));
