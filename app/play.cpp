@@ -6,18 +6,25 @@
 //   keltrona --screenshot FILE --frames N   N frames of the fixed step in a window, then FILE (PNG)
 //   keltrona --camera NAME ...        the named virtual camera live from the first frame
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "app/autoplay.h"
 #include "app/camera_option.h"
 #include "app/command.h"
 #include "app/press_option.h"
+#include "app/startup_timings.h"
 #include "engine/audio/audio_mixer.h"
+#include "engine/core/background_job.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/data/asset_library.h"
@@ -48,6 +55,7 @@ struct PlayOptions {
   std::string dataDir;
   std::string trace;
   std::string ads;  // --ads: off, instant or fail; empty for the default
+  bool timings = false;
   LevelRunOptions run;
   std::string camera;
 };
@@ -95,6 +103,8 @@ PlayOptions Parse(const std::vector<std::string>& args) {
     } else if (a == "--ads") {
       o.ads = value();
       (void)engine::ParseAdFillMode(o.ads);
+    } else if (a == "--timings") {
+      o.timings = true;
     } else if (a == "--camera") {
       o.camera = value();
     } else {
@@ -111,8 +121,9 @@ PlayOptions Parse(const std::vector<std::string>& args) {
 
 int RunHeadless(engine::Engine& engine, int frames, PressDriver& presses, const LevelRunOptions& run) {
   if (run.levels > 0) {
-    // A bound of levels: frames until it is reached (--frames, or an hour of game, caps it).
-    const int cap = frames > 0 ? frames : 60 * 60 * 60;
+    // A bound of levels: frames until it is reached. --frames caps it, else ten minutes of game per
+    // level (a level that never ends stops the run instead of spinning forever; a long soak is not cut).
+    const int cap = frames > 0 ? frames : static_cast<int>(std::min<int64_t>(int64_t{run.levels} * 10 * 60 * 60, INT_MAX));
     int ran = 0;
     const auto started = std::chrono::steady_clock::now();
     while (!LevelRunDone() && ran < cap) {
@@ -137,12 +148,23 @@ int RunHeadless(engine::Engine& engine, int frames, PressDriver& presses, const 
   return 0;
 }
 
+// Closes the sound device before the engine goes, so that a device still opening in the background
+// is waited for while the rest of SDL is up.
+struct SoundCloser {
+  ~SoundCloser() {
+    if (engine::AudioMixer* mixer = engine::AudioMixer::Find()) mixer->CloseDevice();
+  }
+};
+
 // Everything a windowed run needs, on the heap: in the browser the frame loop outlives Play().
+// Members go in reverse order: the window before the sound device is closed, the engine last.
 struct Session {
   PlayOptions o;
-  std::unique_ptr<engine::Window> window;
+  StartupTimings timings;
   std::unique_ptr<engine::Engine> engine;
+  std::unique_ptr<SoundCloser> soundCloser;
   std::unique_ptr<engine::AssetLibrary> library;
+  std::unique_ptr<engine::Window> window;
   std::unique_ptr<PressDriver> presses;
   int status = 0;
 
@@ -171,14 +193,20 @@ struct Session {
   }
 };
 
-int RunWindow(const std::shared_ptr<Session>& session) {
+int RunWindow(const std::shared_ptr<Session>& session, std::unique_ptr<engine::GlesRenderer> renderer) {
   Session* s = session.get();
   engine::Input& input = engine::Input::Get();
   engine::RenderSystem& render = engine::RenderSystem::Get();
-  render.SetRenderer(std::make_unique<engine::GlesRenderer>(*s->window));
+  render.SetRenderer(std::move(renderer));
   engine::WindowLoopOptions loop;
   loop.maxFrames = s->o.frames;
   loop.keepAlive = session;
+  loop.afterPresent = [s](int frames) {
+    if (frames != 1 || s->timings.Printed()) return;
+    engine::AudioMixer& mixer = engine::AudioMixer::Get();
+    s->timings.Background("sound device", mixer.DeviceOpening() ? -1.0 : mixer.DeviceOpenMilliseconds());
+    s->timings.PrintAtFirstFrame("first present (rasterised, shown)");
+  };
   s->presses->BeforeFrame(s->engine->GetScene(), 1);
   loop.afterFrame = [s](int frames) { s->BeforeFrame(frames + 1); };
   if (!s->o.screenshot.empty()) {
@@ -189,6 +217,12 @@ int RunWindow(const std::shared_ptr<Session>& session) {
       s->BeforeFrame(frames + 1);
     };
   }
+  // The first frame's own share: its tick (the game, the frame built, the draws issued, which is where
+  // the driver compiles each shader for its state) before the presenting.
+  loop.afterFrame = [s, then = std::move(loop.afterFrame)](int frames) {
+    if (frames == 1 && !s->timings.Printed()) s->timings.Mark("first tick (game, frame, draws issued)");
+    then(frames);
+  };
   loop.finished = [s](const engine::WindowLoopResult& result) {
     try {
       s->Finish(result);
@@ -217,6 +251,7 @@ void PrintPlayOptions() {
       "  --trace FILE      write one JSON line per game event to FILE\n"
       "  --ads MODE        test ads: off (never load), instant (load at once) or fail (never fill);\n"
       "                    default instant headless, the game scene's delay and fill rate in a window\n"
+      "  --timings         print the start-up stages and their times at the first frame\n"
       "  --camera NAME     make the named virtual camera live from the first frame");
   PrintLevelRunOptions();
 }
@@ -226,41 +261,74 @@ int Play(const std::vector<std::string>& args) {
   Session& s = *session;
   s.o = Parse(args);
   PlayOptions& o = s.o;
+  StartupTimings& timings = s.timings;
+  timings.Enable(o.timings);
   if (!o.screenshot.empty() && o.frames < 0) o.frames = 1;
 
+  if (!o.dataDir.empty()) engine::SetCurrentDataDir(engine::ResolveDataDir(o.dataDir));
+  if (!o.trace.empty()) game::Trace::Open(o.trace);
+  // A window that cannot open falls back to headless with the window's ad timing: only slower ads.
+  engine::AdSdk::SetDefaultFillMode(!o.ads.empty() ? engine::ParseAdFillMode(o.ads)
+                                    : o.headless   ? engine::AdFillMode::Instant
+                                                   : engine::AdFillMode::Settings);
+  // The font's atlas is baked among the assets, so no start rasterises every glyph.
+  engine::Font::SetBakedFolder(o.assets + "/fonts");
   if (!o.headless) {
-    try {
-      // Text needs the font; better to say so now than to draw a frame without it.
-      (void)engine::Font::Default();
-      engine::WindowOptions options;
-      options.allowOffscreen = !o.screenshot.empty();
-      s.window = std::make_unique<engine::Window>(options);
-    } catch (const engine::DisplayUnavailable& e) {
-      if (!o.screenshot.empty()) throw std::runtime_error(std::string(e.what()) + "; a screenshot needs a display");
-      std::fprintf(stderr, "keltrona: %s; running headless\n", e.what());
-    }
+    // Text needs the font; better to say so now than to draw a frame without it.
+    timings.Mark(engine::Font::Default().FromBakedAtlas() ? "font (baked atlas)" : "font (atlas built)");
   }
 
-  if (!o.dataDir.empty()) engine::SetCurrentDataDir(engine::ResolveDataDir(o.dataDir));
-
-  if (!o.trace.empty()) game::Trace::Open(o.trace);
-  engine::AdSdk::SetDefaultFillMode(!o.ads.empty() ? engine::ParseAdFillMode(o.ads)
-                                    : s.window     ? engine::AdFillMode::Settings
-                                                   : engine::AdFillMode::Instant);
   s.engine = std::make_unique<engine::Engine>();
   // The desktop's own test ads, on cards over the game (headless too: the bot closes them).
   engine::InstallTestAdCards();
-  // Sound only with a window; without a device the game goes on silently.
-  if (s.window) engine::AudioMixer::Get().OpenDevice();
+  s.soundCloser = std::make_unique<SoundCloser>();
   s.library = std::make_unique<engine::AssetLibrary>(o.assets, "assets");
-  if (s.window) engine::Input::Get().SetWindowSize(engine::Vec2(s.window->Size()));
-  engine::LoadScene(*s.library, o.scene);
-  StartLevelRun(*s.engine, o.run);
-  if (!o.camera.empty()) MakeCameraLive(s.engine->GetScene(), o.camera);
+  auto load = [&s] {
+    engine::LoadScene(*s.library, s.o.scene);
+    StartLevelRun(*s.engine, s.o.run);
+    if (!s.o.camera.empty()) MakeCameraLive(s.engine->GetScene(), s.o.camera);
+  };
+  if (o.headless) {
+    load();
+    s.presses = std::make_unique<PressDriver>(o.presses);
+    return RunHeadless(*s.engine, o.frames, *s.presses, o.run);
+  }
+
+  // The scene loads on a second thread while this one opens the window and builds the shaders. The
+  // systems this thread uses meanwhile exist before the loader starts, so the engine's list of them
+  // is only read while both run; the loading touches no SDL or GL, the window and the shaders no
+  // scene. (Where there are no threads, as in the browser, it loads here first.)
+  engine::Haptics& haptics = engine::Haptics::Get();
+  engine::AudioMixer& mixer = engine::AudioMixer::Get();
+  engine::BackgroundJob loader(load);
+  try {
+    engine::WindowOptions options;
+    options.allowOffscreen = !o.screenshot.empty();
+    s.window = std::make_unique<engine::Window>(options);
+    timings.Mark("window");
+  } catch (const engine::DisplayUnavailable& e) {
+    if (!o.screenshot.empty()) throw std::runtime_error(std::string(e.what()) + "; a screenshot needs a display");
+    std::fprintf(stderr, "keltrona: %s; running headless\n", e.what());
+  }
+  if (!s.window) {
+    loader.Finish();
+    s.presses = std::make_unique<PressDriver>(o.presses);
+    return RunHeadless(*s.engine, o.frames, *s.presses, o.run);
+  }
+  // Controllers first: SDL's subsystems must not start on two threads at once, and the sound device
+  // opens on a thread of its own (sound only with a window; without a device the game goes on
+  // silently). The first frames do not wait for it.
+  haptics.OpenDevices();
+  mixer.OpenDeviceInBackground();
+  timings.Mark("controllers");
+  auto renderer = std::make_unique<engine::GlesRenderer>(*s.window);
+  timings.Mark("renderer (shaders)");
+  const double loadMilliseconds = loader.Finish();
+  timings.Mark("waiting for the scene");
+  timings.Background("assets and scene", loadMilliseconds);
+  engine::Input::Get().SetWindowSize(engine::Vec2(s.window->Size()));
   s.presses = std::make_unique<PressDriver>(o.presses);
-  if (!s.window) return RunHeadless(*s.engine, o.frames, *s.presses, o.run);
-  engine::Haptics::Get().OpenDevices();
-  return RunWindow(session);
+  return RunWindow(session, std::move(renderer));
 }
 
 }  // namespace app

@@ -10,6 +10,11 @@ std::atomic<uint64_t> g_allocations{0};
 
 namespace bench_support {
 uint64_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+
+std::filesystem::path SourceRoot() {
+  const char* root = std::getenv("KELTRONA_SOURCE_DIR");
+  return root && *root ? std::filesystem::path(root) : std::filesystem::path(KELTRONA_SOURCE_DIR);
+}
 }  // namespace bench_support
 
 void* operator new(std::size_t size) {

@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "bench/bench_support.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_list.h"
@@ -53,6 +55,39 @@ void BM_Tick1000Objects(benchmark::State& state) {
       static_cast<double>(bench_support::AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Tick1000Objects);
+
+// Euler degrees to a rotation, 1,000 different angles a pass: the closed form against the three turns
+// composed one at a time (how it was built before), so one run shows both.
+std::vector<engine::Vec3> EulerTable() {
+  std::vector<engine::Vec3> angles;
+  for (int i = 0; i < 1000; ++i) {
+    const float f = static_cast<float>(i);
+    angles.emplace_back(f * 0.37f - 180.0f, f * 1.13f, 360.0f - f * 0.71f);
+  }
+  return angles;
+}
+
+void BM_Euler1000(benchmark::State& state) {
+  const std::vector<engine::Vec3> angles = EulerTable();
+  for (auto _ : state) {
+    for (const engine::Vec3& a : angles) benchmark::DoNotOptimize(engine::Euler(a));
+  }
+}
+BENCHMARK(BM_Euler1000);
+
+void BM_Euler1000ByComposition(benchmark::State& state) {
+  const std::vector<engine::Vec3> angles = EulerTable();
+  constexpr float kDegToRad = 0.017453292519943295f;
+  for (auto _ : state) {
+    for (const engine::Vec3& a : angles) {
+      const engine::Quat qx = glm::angleAxis(a.x * kDegToRad, engine::kRight);
+      const engine::Quat qy = glm::angleAxis(a.y * kDegToRad, engine::kUp);
+      const engine::Quat qz = glm::angleAxis(a.z * kDegToRad, engine::kForward);
+      benchmark::DoNotOptimize(glm::normalize(qy * qx * qz));
+    }
+  }
+}
+BENCHMARK(BM_Euler1000ByComposition);
 
 class Idle : public engine::Component {
  public:

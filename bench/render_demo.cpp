@@ -22,10 +22,7 @@
 namespace {
 
 // The source tree: KELTRONA_SOURCE_DIR, or the folder above this file's.
-std::filesystem::path SourceRoot() {
-  const char* root = std::getenv("KELTRONA_SOURCE_DIR");
-  return root && *root ? std::filesystem::path(root) : std::filesystem::path(__FILE__).parent_path().parent_path();
-}
+using bench_support::SourceRoot;
 
 void LoadDemo() {
   engine::AssetLibrary library(SourceRoot() / "assets", "assets");

@@ -26,10 +26,7 @@
 
 namespace {
 
-std::filesystem::path SourceRoot() {
-  const char* root = std::getenv("KELTRONA_SOURCE_DIR");
-  return root && *root ? std::filesystem::path(root) : std::filesystem::path(__FILE__).parent_path().parent_path();
-}
+using bench_support::SourceRoot;
 
 // The save file goes to a folder of the benchmark's own, never the player's.
 void UseScratchDataDir() {

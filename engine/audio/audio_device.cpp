@@ -10,7 +10,7 @@ namespace {
 constexpr int kBufferFrames = 512;
 }  // namespace
 
-std::unique_ptr<AudioDevice> AudioDevice::Open(Callback callback, void* user, std::string& error) {
+std::unique_ptr<AudioDevice> AudioDevice::Open(Callback callback, void* user, std::string& error, bool start) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no audio driver (") + SDL_GetError() + ")";
     return nullptr;
@@ -38,9 +38,13 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(Callback callback, void* user, st
   const char* driver = SDL_GetCurrentAudioDriver();
   device->driver_ = driver ? driver : "unknown";
   device->bufferFrames_ = have.samples;
-  SDL_PauseAudioDevice(id, 0);
+  if (start) device->Start();
   return device;
 }
+
+void AudioDevice::Start() { SDL_PauseAudioDevice(deviceId_, 0); }
+
+void AudioDevice::ReleaseThreadState() { SDL_TLSCleanup(); }
 
 AudioDevice::~AudioDevice() {
   if (deviceId_ != 0) {

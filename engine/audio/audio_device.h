@@ -12,9 +12,15 @@ class AudioDevice {
   // Called on the audio thread to fill `frames` interleaved stereo frames.
   using Callback = void (*)(void* user, float* out, int frames);
 
-  // Opens SDL's default output device and starts it; null with `error` set when there is none (no
-  // driver, no sound card). SDL_AUDIODRIVER chooses the driver ("dummy", "disk", "pulseaudio", ...).
-  static std::unique_ptr<AudioDevice> Open(Callback callback, void* user, std::string& error);
+  // Opens SDL's default output device and starts it (or leaves it paused until Start); null with
+  // `error` set when there is none (no driver, no sound card). SDL_AUDIODRIVER chooses the driver
+  // ("dummy", "disk", "pulseaudio", ...). Any thread may open one.
+  static std::unique_ptr<AudioDevice> Open(Callback callback, void* user, std::string& error, bool start = true);
+  // Lets the callback run.
+  void Start();
+  // Frees what SDL keeps for the calling thread (its error text); a thread of our own that opened a
+  // device calls it before it ends, since SDL frees it only for the threads it made.
+  static void ReleaseThreadState();
   // Stops the callback (waiting for a running one to return) and closes the device.
   ~AudioDevice();
   AudioDevice(const AudioDevice&) = delete;

@@ -1,6 +1,7 @@
 #include "engine/audio/audio_mixer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -35,18 +36,53 @@ AudioMixer::AudioMixer() { groups_.reserve(8); }
 AudioMixer::~AudioMixer() { CloseDevice(); }
 
 bool AudioMixer::OpenDevice() {
+  if (opener_.Pending()) TakeOpenedDevice();
   if (device_) return true;
-  device_ = AudioDevice::Open(&AudioMixer::DeviceCallback, this, deviceError_);
+  const auto start = std::chrono::steady_clock::now();
+  pendingDevice_ = AudioDevice::Open(&AudioMixer::DeviceCallback, this, pendingError_, /*start=*/false);
+  openMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  opened_.store(true, std::memory_order_release);
+  TakeOpenedDevice();
+  return device_ != nullptr;
+}
+
+void AudioMixer::OpenDeviceInBackground() {
+  if (device_ || opener_.Pending()) return;
+  opened_.store(false, std::memory_order_relaxed);
+  opener_.Start([this] {
+    const auto start = std::chrono::steady_clock::now();
+    pendingDevice_ = AudioDevice::Open(&AudioMixer::DeviceCallback, this, pendingError_, /*start=*/false);
+    openMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (BackgroundJob::OwnThread()) AudioDevice::ReleaseThreadState();
+    opened_.store(true, std::memory_order_release);
+  });
+}
+
+void AudioMixer::TakeOpenedDevice() {
+  if (opener_.Pending()) opener_.Finish();
+  if (!opened_.exchange(false, std::memory_order_acquire)) return;
+  device_ = std::move(pendingDevice_);
+  deviceError_ = std::move(pendingError_);
+  pendingError_.clear();
   if (!device_) {
     Log("audio: " + deviceError_ + "; sounds will be silent");
-    return false;
+    return;
   }
   deviceError_.clear();
   Log("audio: playing through the '" + device_->Driver() + "' driver");
-  return true;
+  // From here the device's clock moves the voices; the silent one stops.
+  advanceCarry_ = 0.0;
+  device_->Start();
 }
 
 void AudioMixer::CloseDevice() {
+  // An open under way is finished first, so its device is closed too and its thread is gone.
+  if (opener_.Pending()) {
+    opener_.Finish();
+    opened_.store(false, std::memory_order_relaxed);
+    pendingDevice_.reset();
+    pendingError_.clear();
+  }
   // Destroying the device waits for a running callback, so nothing mixes once this returns.
   device_.reset();
   advanceCarry_ = 0.0;
@@ -244,6 +280,7 @@ void AudioMixer::MixLocked(float* out, int frames) {
 }
 
 void AudioMixer::AfterFrame(float /*delta*/) {
+  if (opener_.Pending() && opened_.load(std::memory_order_acquire)) TakeOpenedDevice();
   if (!device_) {
     // Sound runs on real time: slow motion does not stretch it.
     advanceCarry_ += static_cast<double>(Time::UnscaledDeltaTime()) * kMixRate;

@@ -20,6 +20,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/play_log.h"
+#include "engine/core/background_job.h"
 #include "engine/core/engine.h"
 
 namespace engine {
@@ -45,8 +46,16 @@ class AudioMixer final : public EngineSystem {
   ~AudioMixer() override;
 
   // Device: the real output. Without one the mixer works the same, silently.
-  // Opens SDL's default output; false when none opens (the reason is logged and kept).
+  // Opens SDL's default output; false when none opens (the reason is logged and kept). Finishes a
+  // background open first when one is under way.
   bool OpenDevice();
+  // Opens it on a thread of its own, so that a slow sound system (or waiting for one that is not there)
+  // never holds up a frame: the mixer goes on silently, as without a device, and takes the device at
+  // the first frame after it opened. Nothing else of SDL may be initialised meanwhile on another thread.
+  void OpenDeviceInBackground();
+  bool DeviceOpening() const { return opener_.Pending(); }
+  // Milliseconds the last open took (background or not); 0 before one finished.
+  double DeviceOpenMilliseconds() const { return openMilliseconds_.load(std::memory_order_relaxed); }
   void CloseDevice();
   bool HasDevice() const { return device_ != nullptr; }
   // The SDL driver in use ("pulseaudio", "alsa", "dummy", "disk"), empty without a device.
@@ -108,6 +117,8 @@ class AudioMixer final : public EngineSystem {
   };
 
   static void DeviceCallback(void* self, float* out, int frames);
+  // Joins the background opener and takes what it opened (main thread).
+  void TakeOpenedDevice();
   void MixLocked(float* out, int frames);  // with the lock held; out may be null
   int VoiceSlot(VoiceId voice) const;   // -1 when stale; lock held
   void CheckGroup(SoundGroup group, const char* operation) const;
@@ -122,6 +133,12 @@ class AudioMixer final : public EngineSystem {
 
   std::unique_ptr<AudioDevice> device_;
   std::string deviceError_;
+  // The background open: the opener writes the pending device and error, then sets `opened_`.
+  BackgroundJob opener_;
+  std::atomic<bool> opened_{false};
+  std::unique_ptr<AudioDevice> pendingDevice_;
+  std::string pendingError_;
+  std::atomic<double> openMilliseconds_{0.0};
   double advanceCarry_ = 0.0;  // fractional frames of headless time
   std::atomic<uint64_t> mixedFrames_{0};
   uint64_t stolen_ = 0;

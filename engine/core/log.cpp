@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 namespace {
@@ -11,6 +12,8 @@ struct Ring {
   size_t next = 0;
   size_t count = 0;
   bool echo = true;
+  // The sound device's opener and the scene loader log from threads of their own.
+  std::mutex mutex;
 };
 
 Ring& TheRing() {
@@ -22,6 +25,7 @@ Ring& TheRing() {
 
 void Log(std::string_view line) {
   Ring& ring = TheRing();
+  std::lock_guard lock(ring.mutex);
   if (ring.echo) {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
@@ -32,7 +36,8 @@ void Log(std::string_view line) {
 }
 
 std::vector<std::string> RecentLogLines() {
-  const Ring& ring = TheRing();
+  Ring& ring = TheRing();
+  std::lock_guard lock(ring.mutex);
   std::vector<std::string> out;
   out.reserve(ring.count);
   size_t start = (ring.next + LogRingCapacity - ring.count) % LogRingCapacity;
@@ -49,10 +54,15 @@ bool LogContains(std::string_view fragment) {
 
 void ClearLog() {
   Ring& ring = TheRing();
+  std::lock_guard lock(ring.mutex);
   ring.count = 0;
   ring.next = 0;
 }
 
-void SetLogEcho(bool echo) { TheRing().echo = echo; }
+void SetLogEcho(bool echo) {
+  Ring& ring = TheRing();
+  std::lock_guard lock(ring.mutex);
+  ring.echo = echo;
+}
 
 }  // namespace engine

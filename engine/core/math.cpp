@@ -1,7 +1,9 @@
 #include "engine/core/math.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 namespace {
@@ -23,11 +25,77 @@ Quat AngleAxis(float degrees, const Vec3& axis) {
   return glm::angleAxis(degrees * kDegToRad, glm::normalize(axis));
 }
 
-Quat Euler(const Vec3& degrees) {
+namespace {
+
+// Four floats in one register (GCC and clang vector extensions: SSE on x86, NEON on ARM), so the three
+// half angles of an Euler rotation are reduced and expanded together.
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+
+struct SinCos4 {
+  Float4 s, c;
+};
+
+// All four lanes set to v: a vector constant the compiler loads whole instead of broadcasting.
+constexpr Float4 Splat(float v) { return Float4{v, v, v, v}; }
+
+// Sine and cosine of four angles in degrees. The reduction to -45..45 degrees is done in degrees, where
+// it is exact (for |angle| < 2e7 a multiple of 90 is a float and the difference loses nothing), so whole
+// turns cost no precision; the polynomials are the classic minimax fits on that range (a few ulp).
+inline SinCos4 SinCosDegrees(Float4 degrees) {
+  // Adding and taking away 1.5 * 2^23 rounds to the nearest integer (ties to even), without SSE4.1.
+  constexpr Float4 kRound = Splat(12582912.0f);
+  const Float4 quarter = (degrees * Splat(1.0f / 90.0f) + kRound) - kRound;
+  const Float4 t = (degrees - quarter * Splat(90.0f)) * Splat(kDegToRad);
+  const Float4 t2 = t * t;
+  const Float4 s =
+      t + t * t2 * (Splat(-1.6666654611e-1f) + t2 * (Splat(8.3321608736e-3f) + t2 * Splat(-1.9515295891e-4f)));
+  const Float4 c = Splat(1.0f) - Splat(0.5f) * t2 +
+                   t2 * t2 *
+                       (Splat(4.166664568298827e-2f) +
+                        t2 * (Splat(-1.388731625493765e-3f) + t2 * Splat(2.443315711809948e-5f)));
+  // Quarter turns k = 0..3 map (s, c) to (s, c), (c, -s), (-s, -c), (-c, s).
+  const Int4 k = __builtin_convertvector(quarter, Int4);
+  const Int4 odd = (k & Int4{1, 1, 1, 1}) != Int4{};
+  const Int4 si = std::bit_cast<Int4>(s), ci = std::bit_cast<Int4>(c);
+  const Int4 two = {2, 2, 2, 2};
+  const Int4 sinBits = ((odd & ci) | (~odd & si)) ^ ((k & two) << 30);
+  const Int4 cosBits = ((odd & si) | (~odd & ci)) ^ (((k + Int4{1, 1, 1, 1}) & two) << 30);
+  return {std::bit_cast<Float4>(sinBits), std::bit_cast<Float4>(cosBits)};
+}
+
+// Angles too large for the exact reduction: the three turns composed the library's way.
+[[gnu::noinline]] Quat EulerComposed(const Vec3& degrees) {
   const Quat qx = glm::angleAxis(degrees.x * kDegToRad, kRight);
   const Quat qy = glm::angleAxis(degrees.y * kDegToRad, kUp);
   const Quat qz = glm::angleAxis(degrees.z * kDegToRad, kForward);
-  return glm::normalize(qy * qx * qz);
+  return qy * qx * qz;
+}
+
+}  // namespace
+
+Quat Euler(const Vec3& degrees) {
+  // Not-a-number fails these tests too, and goes the library's way.
+  constexpr float kLimit = 2e7f;
+  if (!(std::abs(degrees.x) < kLimit && std::abs(degrees.y) < kLimit && std::abs(degrees.z) < kLimit)) {
+    return EulerComposed(degrees);
+  }
+  // qy * qx * qz multiplied out once from the three half-angle sine/cosine pairs, in the quaternion's
+  // own lane order (x, y, z, w):
+  //   x = cy sx cz + sy cx sz    y = sy cx cz - cy sx sz
+  //   z = cy cx sz - sy sx cz    w = cy cx cz + sy sx sz
+  // The result is unit to rounding, so it is not normalised again.
+  const SinCos4 sc = SinCosDegrees(Float4{degrees.x, degrees.y, degrees.z, 0.0f} * Splat(0.5f));
+  const Float4 yLanes = __builtin_shufflevector(sc.s, sc.c, 5, 1, 1, 5);  // cy sy sy cy
+  const Float4 xLanes = __builtin_shufflevector(sc.s, sc.c, 0, 4, 0, 4);  // sx cx sx cx
+  const Float4 p = yLanes * xLanes;                                        // cysx sycx sysx cycx
+  const Float4 swapped = __builtin_shufflevector(p, p, 1, 0, 3, 2);        // sycx cysx cycx sysx
+  const Int4 signZ = {0, 0, INT32_MIN, 0}, signY = {0, INT32_MIN, 0, 0};
+  const Float4 cz = __builtin_shufflevector(sc.c, sc.c, 2, 2, 2, 2);
+  const Float4 sz = __builtin_shufflevector(sc.s, sc.s, 2, 2, 2, 2);
+  const Float4 q = std::bit_cast<Float4>(std::bit_cast<Int4>(p) ^ signZ) * cz +
+                   std::bit_cast<Float4>(std::bit_cast<Int4>(swapped) ^ signY) * sz;
+  return Quat(q[3], q[0], q[1], q[2]);
 }
 
 Vec3 EulerAngles(const Quat& qIn) {

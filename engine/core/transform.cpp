@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/scene.h"
@@ -11,6 +12,7 @@ void Transform::MarkDirty() {
   // A clean transform always has clean parents, so a dirty one already has dirty children.
   if (dirty_) return;
   dirty_ = true;
+  ++poseEdits_;
   for (Transform* child : children_) child->MarkDirty();
 }
 
@@ -32,7 +34,15 @@ void Transform::SetLocalPosition(const Vec3& p) {
   MarkDirty();
 }
 void Transform::SetLocalRotation(const Quat& q) {
-  localRotation_ = glm::normalize(q);
+  // Most rotations arrive unit already (Euler, products of unit rotations); only one that has drifted
+  // past float rounding pays for the square root.
+  const float n2 = glm::dot(q, q);
+  localRotation_ = std::abs(n2 - 1.0f) <= 1e-6f ? q : glm::normalize(q);
+  MarkDirty();
+}
+// Euler's rotation is unit already: stored as it comes.
+void Transform::SetLocalEulerAngles(const Vec3& degrees) {
+  localRotation_ = Euler(degrees);
   MarkDirty();
 }
 void Transform::SetLocalScale(const Vec3& s) {

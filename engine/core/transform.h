@@ -2,6 +2,7 @@
 // Transform: the position, rotation and scale of a scene object relative to its parent, and the
 // ordered children. Every scene object has exactly one, as its first component.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -18,7 +19,7 @@ class Transform final : public Component {
   Vec3 LocalEulerAngles() const { return EulerAngles(localRotation_); }
   void SetLocalPosition(const Vec3& p);
   void SetLocalRotation(const Quat& q);
-  void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Euler(degrees)); }
+  void SetLocalEulerAngles(const Vec3& degrees);
   void SetLocalScale(const Vec3& s);
 
   // World pose, derived from the parents.
@@ -47,6 +48,10 @@ class Transform final : public Component {
   // Turns by Euler degrees about the object's own axes.
   void Rotate(const Vec3& degrees);
   void LookAt(const Vec3& worldPoint, const Vec3& up = kUp);
+
+  // Counts the moments a transform's cached world pose went stale (any pose edit, a reparent). A reader
+  // that read the world poses it watches and later finds the same count knows that none of them moved.
+  static uint64_t PoseEdits() { return poseEdits_; }
 
   // Hierarchy.
   Transform* Parent() const { return parent_; }
@@ -79,6 +84,7 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
 
+  inline static uint64_t poseEdits_ = 0;
   mutable bool dirty_ = true;
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};

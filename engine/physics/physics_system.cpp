@@ -109,6 +109,8 @@ struct PhysicsSystem::World {
   TriggerTracker triggers;
   std::vector<TriggerTracker::Entry> sending;
   uint64_t nextSerial = 1;
+  // Transform::PoseEdits() when every watched pose was last read: while it stands, no query need look.
+  uint64_t posesRead = UINT64_MAX;
 
   World() {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -219,9 +221,13 @@ void PhysicsSystem::SyncTransforms() {
     watches[i].world = watches[i].transform->LocalToWorld();
     Sync(*bodies[i]);
   }
+  world_->posesRead = Transform::PoseEdits();
 }
 
 void PhysicsSystem::SyncMoved() {
+  // Every watched transform is clean after a read, and a clean transform has clean parents, so any move
+  // of one of them, or of a parent, is an edit that the count sees.
+  if (Transform::PoseEdits() == world_->posesRead) return;
   auto& bodies = world_->bodies;
   auto& watches = world_->watches;
   for (size_t i = bodies.size(); i-- > 0;) {
@@ -232,6 +238,7 @@ void PhysicsSystem::SyncMoved() {
     w.world = now;
     Sync(*bodies[i]);
   }
+  world_->posesRead = Transform::PoseEdits();
 }
 
 void PhysicsSystem::FixedStep(float /*fixedDelta*/) {

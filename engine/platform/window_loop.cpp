@@ -29,6 +29,7 @@ int RunWindowLoop(Engine& engine, Window& window, Input& input, const WindowLoop
     if (options.afterFrame) options.afterFrame(frames);
     busy += std::chrono::duration<double>(Clock::now() - now).count();
     window.SwapBuffers();
+    if (options.afterPresent) options.afterPresent(frames);
   }
   if (options.finished) options.finished(WindowLoopResult{frames, busy});
   return frames;

@@ -21,6 +21,8 @@ struct WindowLoopOptions {
   float fixedStep = 0.0f;   // seconds per frame; 0 ticks real time
   // Called after each frame's tick and before it is presented, with the count of frames run so far.
   std::function<void(int frames)> afterFrame;
+  // Called after each frame is presented.
+  std::function<void(int frames)> afterPresent;
   // Called once when the loop has ended, with how it went. In the browser this is the only way to
   // learn of the end (see RunWindowLoop).
   std::function<void(const struct WindowLoopResult& result)> finished;

@@ -64,6 +64,7 @@ void Step(void* user) {
   loop.result.busySeconds += (emscripten_get_now() - now) / 1000.0;
   if (loop.result.frames == 1) EM_ASM({ if (Module['onFirstFrame']) Module['onFirstFrame'](); });
   loop.window->SwapBuffers();
+  if (o.afterPresent) o.afterPresent(loop.result.frames);
 }
 
 }  // namespace

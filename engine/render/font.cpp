@@ -3,11 +3,17 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <bit>
+#include <filesystem>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <system_error>
+
+#include "engine/core/log.h"
+#include "engine/render/font_bake.h"
 
 namespace engine {
 
@@ -27,6 +33,38 @@ std::vector<uint32_t> Charset() {
     set.push_back(c);
   }
   return set;
+}
+
+// Everything Build depends on besides the font's bytes; a change to any of it makes old bakes stale.
+// Bump kBuilderVersion when the packing or rasterising changes.
+uint64_t Recipe() {
+  constexpr uint64_t kBuilderVersion = 1;
+  std::vector<uint8_t> bytes;
+  auto put = [&](uint64_t v) {
+    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  put(kBuilderVersion);
+  put(std::bit_cast<uint32_t>(Font::kAtlasSize));
+  put(std::bit_cast<uint32_t>(Font::kSpread));
+  for (uint32_t cp : Charset()) put(cp);
+  return FontFileHash(bytes);
+}
+
+// The rest of an open file in one read (a font is a megabyte; reading it a character at a time shows).
+std::vector<uint8_t> ReadWhole(std::ifstream& in, const std::string& what) {
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    throw std::runtime_error(what + ": cannot be read");
+  }
+  return bytes;
+}
+
+std::string& BakedFolder() {
+  static std::string folder;
+  return folder;
 }
 
 }  // namespace
@@ -70,15 +108,22 @@ uint32_t NextCodepoint(std::string_view s, size_t& i) {
 
 Font::~Font() = default;
 
+void Font::SetBakedFolder(std::string folder) { BakedFolder() = std::move(folder); }
+
+std::string Font::BakedPathFor(const std::string& folder, const std::string& fontPath) {
+  return folder + "/" + std::filesystem::path(fontPath).stem().string() + kBakedFontEnding;
+}
+
 const Font& Font::Default() {
   static std::unique_ptr<Font> font = [] {
     const char* overridePath = std::getenv("KELTRONA_FONT");
-    return Load(overridePath && *overridePath ? overridePath : kDefaultFontPath);
+    const std::string path = overridePath && *overridePath ? overridePath : kDefaultFontPath;
+    return Load(path, BakedFolder().empty() ? std::string() : BakedPathFor(BakedFolder(), path));
   }();
   return *font;
 }
 
-std::unique_ptr<Font> Font::Load(const std::string& path) {
+std::unique_ptr<Font> Font::Load(const std::string& path, const std::string& bakedAtlas) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     throw std::runtime_error("font not found: " + path +
@@ -86,14 +131,58 @@ std::unique_ptr<Font> Font::Load(const std::string& path) {
   }
   std::unique_ptr<Font> font(new Font());
   font->path_ = path;
-  font->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  font->data_ = ReadWhole(in, path);
   font->info_ = std::make_unique<Info>();
   const int offset = font->data_.empty() ? -1 : stbtt_GetFontOffsetForIndex(font->data_.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&font->info_->font, font->data_.data(), offset)) {
     throw std::runtime_error("not a TrueType font: " + path);
   }
+  font->fontHash_ = FontFileHash(font->data_);
+  std::error_code ec;
+  if (!bakedAtlas.empty() && std::filesystem::exists(bakedAtlas, ec)) {
+    std::ifstream bakedIn(bakedAtlas, std::ios::binary);
+    if (!bakedIn) throw std::runtime_error("baked font " + bakedAtlas + ": cannot be opened");
+    const std::vector<uint8_t> bytes = ReadWhole(bakedIn, "baked font " + bakedAtlas);
+    if (font->Adopt(ReadBakedFont(bytes, bakedAtlas), bakedAtlas)) return font;
+  }
   font->Build();
   return font;
+}
+
+bool Font::Adopt(BakedFont&& b, const std::string& bakedPath) {
+  if (b.fontSize != data_.size() || b.fontHash != fontHash_) {
+    Log("font: " + bakedPath + " was baked from another font file than " + path_ +
+        "; building the atlas (rebake it with 'keltrona bake-font')");
+    return false;
+  }
+  if (b.recipe != Recipe()) {
+    Log("font: " + bakedPath + " was baked by another version of the atlas builder; building the atlas (rebake it with 'keltrona bake-font')");
+    return false;
+  }
+  scale_ = b.scale;
+  ascent_ = b.ascent;
+  descent_ = b.descent;
+  lineHeight_ = b.lineHeight;
+  glyphs_ = std::move(b.glyphs);
+  fallback_ = b.fallback;
+  atlas_ = std::move(b.atlas);
+  fromBaked_ = true;
+  return true;
+}
+
+std::vector<uint8_t> Font::Bake() const {
+  BakedFont b;
+  b.recipe = Recipe();
+  b.fontSize = data_.size();
+  b.fontHash = fontHash_;
+  b.scale = scale_;
+  b.ascent = ascent_;
+  b.descent = descent_;
+  b.lineHeight = lineHeight_;
+  b.glyphs = glyphs_;
+  b.fallback = static_cast<uint32_t>(fallback_);
+  b.atlas = atlas_;
+  return WriteBakedFont(b);
 }
 
 void Font::Build() {

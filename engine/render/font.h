@@ -32,13 +32,27 @@ struct FontAtlas {
   Vec2 solidUv{0.0f};           // a point well inside a solid block, for plain rectangles
 };
 
+struct BakedFont;
+
 class Font {
  public:
   // The default font; KELTRONA_FONT may name another file. Loaded once; an error when missing.
   static const Font& Default();
+  // Where Default() looks for its baked atlas ("<folder>/<font file stem>.atlas"); set before the
+  // first Default(). Without a folder, or with no baked atlas there, the atlas is built.
+  static void SetBakedFolder(std::string folder);
+  static std::string BakedPathFor(const std::string& folder, const std::string& fontPath);
   // Reads a TrueType file; std::runtime_error naming the file when it is missing or not a font.
-  static std::unique_ptr<Font> Load(const std::string& path);
+  // With bakedAtlas naming a file that exists, its atlas is taken instead of building one when it
+  // was baked from these very font bytes by this recipe (else it is built, and the log says why);
+  // a baked file that is broken is an error naming it.
+  static std::unique_ptr<Font> Load(const std::string& path, const std::string& bakedAtlas = "");
   ~Font();
+
+  // The atlas and metrics as a baked file's bytes (engine/render/font_bake.h).
+  std::vector<uint8_t> Bake() const;
+  // Whether the atlas came from a baked file rather than from rasterising.
+  bool FromBakedAtlas() const { return fromBaked_; }
 
   static constexpr float kAtlasSize = 48.0f;  // pixel height the glyphs are rasterised at
   static constexpr float kSpread = 6.0f;      // atlas pixels of distance on each side of an edge
@@ -60,6 +74,7 @@ class Font {
  private:
   Font() = default;
   void Build();
+  bool Adopt(BakedFont&& baked, const std::string& bakedPath);
 
   std::string path_;
   std::vector<uint8_t> data_;
@@ -70,6 +85,8 @@ class Font {
   std::vector<Glyph> glyphs_;  // sorted by codepoint
   size_t fallback_ = 0;
   FontAtlas atlas_;
+  uint64_t fontHash_ = 0;
+  bool fromBaked_ = false;
 };
 
 // Decodes one UTF-8 character at text[i] and moves i past it; malformed bytes give U+FFFD.

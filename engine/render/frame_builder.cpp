@@ -102,6 +102,7 @@ void FrameBuilder::Build(RenderSystem& system, const Camera* camera, Vec2 viewpo
 
     seeThrough_.clear();
     outlined_.clear();
+    solid_.clear();
     const size_t litStart = out.lit.size();
     for (MeshRenderer* r : system.meshRenderers) {
       MeshFilter* filter = r->Filter();
@@ -118,9 +119,15 @@ void FrameBuilder::Build(RenderSystem& system, const Camera* camera, Vec2 viewpo
       } else if (r->outlineStamp_ == stamp_) {
         outlined_.push_back(r);
       } else {
-        AddMesh(*r, out, false);
+        solid_.push_back({glm::length(center - cameraPosition_), static_cast<uint32_t>(solid_.size()), r});
       }
     }
+    // Solids near to far: what a nearer one hides fails the depth test before it is shaded, which
+    // on a software rasteriser is most of a pixel's cost.
+    std::sort(solid_.begin(), solid_.end(), [](const Solid& a, const Solid& b) {
+      return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+    });
+    for (const Solid& item : solid_) AddMesh(*item.mesh, out, false);
     Push(out, Material::Lit, nullptr, litStart, out.lit.size());
     const size_t outlinedStart = out.lit.size();
     const size_t hullStart = out.outline.size();

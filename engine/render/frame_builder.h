@@ -34,6 +34,12 @@ class FrameBuilder {
     const SpriteRenderer* sprite;
   };
   std::vector<SeeThrough> seeThrough_;
+  struct Solid {
+    float distance;
+    uint32_t order;  // the renderer's place in the list: ties keep it, so the frame is always the same
+    MeshRenderer* mesh;
+  };
+  std::vector<Solid> solid_;
   std::vector<MeshRenderer*> scratch_;
   std::vector<MeshRenderer*> outlined_;
   Vec4 planes_[6];

@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <chrono>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -16,9 +17,14 @@
 namespace engine {
 namespace {
 
-GLuint Compile(GLenum type, const char* source, const char* name) {
+GLuint Compile(GLenum type, const char* source, const char* name, const char* prefix = nullptr) {
   const GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
+  const char* parts[2] = {prefix, source};
+  if (prefix) {
+    glShaderSource(shader, 2, parts, nullptr);
+  } else {
+    glShaderSource(shader, 1, &source, nullptr);
+  }
   glCompileShader(shader);
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -31,14 +37,18 @@ GLuint Compile(GLenum type, const char* source, const char* name) {
   return shader;
 }
 
+std::string UnlitPrefix(int mode, bool fog) {
+  return "#version 300 es\n#define MODE " + std::to_string(mode) + "\n#define FOG " + (fog ? "1" : "0") + "\n";
+}
+
 struct Program {
   GLuint id = 0;
   GLint viewProjection = -1, sunDirection = -1, sunColor = -1, skyColor = -1, groundColor = -1, fogColor = -1,
-        fogRange = -1, camera = -1, underwater = -1, viewport = -1, texture = -1, mode = -1, fogOn = -1;
+        fogRange = -1, camera = -1, underwater = -1, viewport = -1, texture = -1;
 
-  void Build(const char* vertex, const char* fragment, const char* name) {
+  void Build(const char* vertex, const char* fragment, const char* name, const char* fragmentPrefix = nullptr) {
     const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name, fragmentPrefix);
     id = glCreateProgram();
     glAttachShader(id, vs);
     glAttachShader(id, fs);
@@ -64,8 +74,6 @@ struct Program {
     underwater = at("uUnderwater");
     viewport = at("uViewport");
     texture = at("uTexture");
-    mode = at("uMode");
-    fogOn = at("uFogOn");
   }
 };
 
@@ -102,11 +110,26 @@ void SetColor3(GLint location, const Color& c) {
 
 struct GlesRenderer::Impl {
   Window* window = nullptr;
-  Program lit, outline, unlit;
+  Program lit, outline;
+  // The unlit shader's programs: textured with fog (sprites, lines), bubble discs with fog
+  // (particles), distance-field text and textured images without fog (the UI).
+  Program sprite, disc, text, image;
   Stream litStream, outlineStream, unlitStream, uiStream;
   GLuint white = 0, atlas = 0;
   std::unordered_map<uint64_t, GLuint> textures;
   Vec2 lastViewport{0.0f};
+  bool fillProfile = false;
+  std::array<double, kFillEntries> fill{};
+  std::chrono::steady_clock::time_point fillMark;
+
+  // With the fill profile on: waits for the GL work so far and books its time to `entry`.
+  void Book(size_t entry) {
+    if (!fillProfile) return;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    fill[entry] += std::chrono::duration<double, std::milli>(now - fillMark).count();
+    fillMark = now;
+  }
 
   GLuint TextureFor(const Sprite* sprite) {
     if (!sprite) return white;
@@ -142,7 +165,14 @@ GlesRenderer::GlesRenderer(Window& window) : impl_(std::make_unique<Impl>()) {
   g.window = &window;
   g.lit.Build(gles_shaders::kLitVertex, gles_shaders::kLitFragment, "lit");
   g.outline.Build(gles_shaders::kOutlineVertex, gles_shaders::kOutlineFragment, "outline");
-  g.unlit.Build(gles_shaders::kUnlitVertex, gles_shaders::kUnlitFragment, "unlit");
+  g.sprite.Build(gles_shaders::kUnlitVertex, gles_shaders::kUnlitFragment, "unlit sprite",
+                 UnlitPrefix(gles_shaders::kModeTexture, true).c_str());
+  g.disc.Build(gles_shaders::kUnlitVertex, gles_shaders::kUnlitFragment, "unlit disc",
+               UnlitPrefix(gles_shaders::kModeDisc, true).c_str());
+  g.text.Build(gles_shaders::kUnlitVertex, gles_shaders::kUnlitFragment, "unlit text",
+               UnlitPrefix(gles_shaders::kModeDistanceField, false).c_str());
+  g.image.Build(gles_shaders::kUnlitVertex, gles_shaders::kUnlitFragment, "unlit image",
+                UnlitPrefix(gles_shaders::kModeTexture, false).c_str());
 
   for (Stream* s : {&g.litStream, &g.outlineStream, &g.unlitStream, &g.uiStream}) {
     glGenVertexArrays(1, &s->vao);
@@ -195,7 +225,19 @@ GlesRenderer::~GlesRenderer() {
     glDeleteBuffers(1, &s->vbo);
     glDeleteVertexArrays(1, &s->vao);
   }
-  for (Program* p : {&g.lit, &g.outline, &g.unlit}) glDeleteProgram(p->id);
+  for (Program* p : {&g.lit, &g.outline, &g.sprite, &g.disc, &g.text, &g.image}) glDeleteProgram(p->id);
+}
+
+void GlesRenderer::SetFillProfile(bool on) {
+  impl_->fillProfile = on;
+  impl_->fill.fill(0.0);
+}
+const std::array<double, GlesRenderer::kFillEntries>& GlesRenderer::FillMilliseconds() const { return impl_->fill; }
+static_assert(static_cast<size_t>(Material::UiImage) + 2 == GlesRenderer::kFillEntries);
+const char* GlesRenderer::FillEntryName(size_t entry) {
+  static constexpr const char* kNames[kFillEntries] = {"lit",      "lit_outlined", "outline_hull", "lit_transparent", "sprite",
+                                                       "line",     "particle",     "ui_atlas",     "ui_image",        "clear_upload"};
+  return entry < kFillEntries ? kNames[entry] : "";
 }
 
 Vec2 GlesRenderer::ViewportSize() const { return Vec2(impl_->window->DrawableSize()); }
@@ -203,6 +245,10 @@ Vec2 GlesRenderer::ViewportSize() const { return Vec2(impl_->window->DrawableSiz
 FrameStats GlesRenderer::Draw(const FrameBatches& f) {
   Impl& g = *impl_;
   FrameStats stats;
+  if (g.fillProfile) {
+    glFinish();
+    g.fillMark = std::chrono::steady_clock::now();
+  }
   const glm::ivec2 size(f.viewport);
   g.lastViewport = f.viewport;
   glViewport(0, 0, size.x, size.y);
@@ -217,6 +263,7 @@ FrameStats GlesRenderer::Draw(const FrameBatches& f) {
   g.outlineStream.Upload(f.outline);
   g.unlitStream.Upload(f.unlit);
   g.uiStream.Upload(f.ui);
+  g.Book(kFillEntries - 1);
 
   // The scene is left-handed and its projection keeps that orientation, so front faces wind clockwise.
   glFrontFace(GL_CW);
@@ -279,17 +326,16 @@ FrameStats GlesRenderer::Draw(const FrameBatches& f) {
       case Material::UiAtlas:
       case Material::UiImage: {
         const bool ui = b.material == Material::UiAtlas || b.material == Material::UiImage;
-        glUseProgram(g.unlit.id);
-        glUniformMatrix4fv(g.unlit.viewProjection, 1, GL_FALSE, ui ? &uiProjection[0][0] : &f.viewProjection[0][0]);
-        glUniform1f(g.unlit.fogOn, ui ? 0.0f : 1.0f);
-        g.Fog(g.unlit, f);
-        const int mode = b.material == Material::Particle  ? gles_shaders::kModeDisc
-                         : b.material == Material::UiAtlas ? gles_shaders::kModeDistanceField
-                                                           : gles_shaders::kModeTexture;
-        glUniform1i(g.unlit.mode, mode);
+        const Program& p = b.material == Material::Particle  ? g.disc
+                           : b.material == Material::UiAtlas ? g.text
+                           : b.material == Material::UiImage ? g.image
+                                                             : g.sprite;
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, ui ? &uiProjection[0][0] : &f.viewProjection[0][0]);
+        if (!ui) g.Fog(p, f);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, b.material == Material::UiAtlas ? g.atlas : g.TextureFor(b.texture));
-        glUniform1i(g.unlit.texture, 0);
+        if (p.texture >= 0) glUniform1i(p.texture, 0);
         glBindVertexArray(ui ? g.uiStream.vao : g.unlitStream.vao);
         glDisable(GL_STENCIL_TEST);
         glDisable(GL_CULL_FACE);
@@ -306,6 +352,7 @@ FrameStats GlesRenderer::Draw(const FrameBatches& f) {
       }
     }
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    g.Book(static_cast<size_t>(b.material));
     ++stats.drawCalls;
     stats.triangles += static_cast<int>(b.count / 3);
   }

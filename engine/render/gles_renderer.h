@@ -5,6 +5,7 @@
 // facing line strips, particle billboards, and the UI in canvas units with distance-field text.
 // The scene is left-handed; only here does it meet GL's clip space (through the camera's projection).
 
+#include <array>
 #include <memory>
 
 #include "engine/render/renderer.h"
@@ -23,6 +24,14 @@ class GlesRenderer final : public Renderer {
   Vec2 ViewportSize() const override;
   FrameStats Draw(const FrameBatches& frame) override;
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+
+  // Measuring where a frame's time goes: while on, every batch is finished before the next one
+  // starts (which makes the frame slower) and its time, rasterising included, is summed per material;
+  // the clear and the stream uploads count as one more entry. For benchmarks, never for play.
+  static constexpr size_t kFillEntries = 10;  // the materials, then the clear and uploads
+  void SetFillProfile(bool on);
+  const std::array<double, kFillEntries>& FillMilliseconds() const;
+  static const char* FillEntryName(size_t entry);
 
  private:
   struct Impl;

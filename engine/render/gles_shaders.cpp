@@ -2,45 +2,45 @@
 
 namespace engine::gles_shaders {
 
+// Meshes are flat-shaded (each face's three corners carry its normal and the renderer's colour), so a
+// face's light is one colour: worked out once per corner and passed flat, not once per pixel. Only
+// the fog, which follows the distance, is per pixel.
 const char* const kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform vec3 uCamera;
+uniform float uUnderwater;
+out vec3 vEye;
+flat out vec4 vColor;
 void main() {
-  vWorld = aPosition;
-  vNormal = aNormal;
-  vColor = aColor;
+  vec3 n = normalize(aNormal);
+  vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+  float sun = max(dot(n, -uSunDirection), 0.0);
+  vec3 color = aColor.rgb * (ambient + uSunColor * sun);
+  // Under water the reds go first, before the distance swallows everything into the water's colour.
+  color *= mix(vec3(1.0), vec3(0.8, 0.95, 1.02), uUnderwater);
+  vColor = vec4(color, aColor.a);
+  vEye = aPosition - uCamera;
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
 const char* const kLitFragment = R"(#version 300 es
 precision highp float;
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uSkyColor;
-uniform vec3 uGroundColor;
+in vec3 vEye;
+flat in vec4 vColor;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform vec3 uCamera;
-uniform float uUnderwater;
 out vec4 outColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
-  float sun = max(dot(n, -uSunDirection), 0.0);
-  vec3 color = vColor.rgb * (ambient + uSunColor * sun);
-  // Under water the reds go first, before the distance swallows everything into the water's colour.
-  color *= mix(vec3(1.0), vec3(0.8, 0.95, 1.02), uUnderwater);
-  float fog = clamp((length(vWorld - uCamera) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-  outColor = vec4(mix(color, uFogColor, fog), vColor.a);
+  float fog = clamp((length(vEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+  outColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
 }
 )";
 
@@ -88,39 +88,39 @@ void main() {
 }
 )";
 
-const char* const kUnlitFragment = R"(#version 300 es
+// Built once per use with MODE (one of the kMode values) and FOG (0 or 1) defined in front: each
+// program holds only its own path, since the software rasteriser runs every branch of a shader for
+// every pixel, taken or not.
+const char* const kUnlitFragment = R"(
 precision highp float;
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform int uMode;
-uniform float uFogOn;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform vec3 uCamera;
 out vec4 outColor;
 void main() {
-  vec4 color;
-  if (uMode == 1) {
-    // A soft bubble: a clear middle, a bright rim and a small highlight.
-    vec2 p = vUv * 2.0 - 1.0;
-    float r = length(p);
-    float body = 1.0 - smoothstep(0.82, 1.0, r);
-    float rim = smoothstep(0.45, 0.9, r);
-    float glint = 1.0 - smoothstep(0.0, 0.28, length(p - vec2(-0.35, 0.35)));
-    color = vec4(vColor.rgb + glint * 0.6, vColor.a * body * clamp(0.3 + 0.7 * rim + glint, 0.0, 1.0));
-  } else if (uMode == 2) {
-    float d = texture(uTexture, vUv).r;
-    float w = max(fwidth(d) * 0.7, 0.004);
-    color = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
-  } else {
-    color = texture(uTexture, vUv) * vColor;
-  }
-  if (uFogOn > 0.5) {
-    float fog = clamp((length(vWorld - uCamera) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    color.rgb = mix(color.rgb, uFogColor, fog);
-  }
+#if MODE == 1
+  // A soft bubble: a clear middle, a bright rim and a small highlight.
+  vec2 p = vUv * 2.0 - 1.0;
+  float r = length(p);
+  float body = 1.0 - smoothstep(0.82, 1.0, r);
+  float rim = smoothstep(0.45, 0.9, r);
+  float glint = 1.0 - smoothstep(0.0, 0.28, length(p - vec2(-0.35, 0.35)));
+  vec4 color = vec4(vColor.rgb + glint * 0.6, vColor.a * body * clamp(0.3 + 0.7 * rim + glint, 0.0, 1.0));
+#elif MODE == 2
+  float d = texture(uTexture, vUv).r;
+  float w = max(fwidth(d) * 0.7, 0.004);
+  vec4 color = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
+#else
+  vec4 color = texture(uTexture, vUv) * vColor;
+#endif
+#if FOG
+  float fog = clamp((length(vWorld - uCamera) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+  color.rgb = mix(color.rgb, uFogColor, fog);
+#endif
   if (color.a <= 0.002) discard;
   outColor = color;
 }

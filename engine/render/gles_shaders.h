@@ -8,9 +8,10 @@ extern const char* const kLitFragment;
 extern const char* const kOutlineVertex;
 extern const char* const kOutlineFragment;
 extern const char* const kUnlitVertex;
+// Without its "#version" line: see the .cpp for the MODE and FOG defines it is built with.
 extern const char* const kUnlitFragment;
 
-// Modes of the unlit fragment shader.
+// Modes of the unlit fragment shader (its MODE define).
 inline constexpr int kModeTexture = 0;
 inline constexpr int kModeDisc = 1;
 inline constexpr int kModeDistanceField = 2;

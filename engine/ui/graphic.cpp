@@ -9,6 +9,12 @@
 
 namespace engine {
 
+namespace {
+// Canvas units of an edge drawn from the round image next to its rim: 8 pixels at the game's window
+// size, beyond the reach of any mipmap level's filter of the one soft texel at the rim.
+constexpr float kRimStrip = 16.0f;
+}  // namespace
+
 Color Multiply(const Color& a, const Color& b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
 
 void UiPainter::Rect(Vec2 canvasMin, Vec2 canvasSize, const Color& color, float cornerRadius) {
@@ -22,18 +28,41 @@ void UiPainter::Rect(Vec2 canvasMin, Vec2 canvasSize, const Color& color, float 
     pass_.DrawRect(UiRect{p, s}, color);
     return;
   }
-  // Nine pieces of one round image: quarter circles in the corners, its solid middle elsewhere.
+  // Nine pieces of one round image: quarter circles in the corners, its solid middle elsewhere. The
+  // round image is opaque white but for its rim, so the middle and all of each edge but a strip along
+  // the rim are drawn as plain rectangles, which cost no texture reads; the strip is wide enough that
+  // no mipmap filtering of the rim reaches past it, so the pixels come out the same.
   const std::shared_ptr<const Sprite>& round = RoundSprite();
+  const float strip = std::min(r, kRimStrip);
   const float xs[4] = {p.x, p.x + r, p.x + s.x - r, p.x + s.x};
   const float ys[4] = {p.y, p.y + r, p.y + s.y - r, p.y + s.y};
+  if (xs[2] > xs[1] && ys[2] > ys[1]) pass_.DrawRect(UiRect{Vec2(xs[1], ys[1]), Vec2(xs[2] - xs[1], ys[2] - ys[1])}, color);
+  // The solid parts of the edges: below and above, left and right of the middle.
+  if (xs[2] > xs[1] && r > strip) {
+    pass_.DrawRect(UiRect{Vec2(xs[1], ys[0] + strip), Vec2(xs[2] - xs[1], r - strip)}, color);
+    pass_.DrawRect(UiRect{Vec2(xs[1], ys[2]), Vec2(xs[2] - xs[1], r - strip)}, color);
+  }
+  if (ys[2] > ys[1] && r > strip) {
+    pass_.DrawRect(UiRect{Vec2(xs[0] + strip, ys[1]), Vec2(r - strip, ys[2] - ys[1])}, color);
+    pass_.DrawRect(UiRect{Vec2(xs[2], ys[1]), Vec2(r - strip, ys[2] - ys[1])}, color);
+  }
+  // The corners, and the rim strips of the edges with the part of the image they show.
+  const float rimV = 0.5f * strip / r;  // the strip's share of the image's half
   const float us[4] = {0.0f, 0.5f, 0.5f, 1.0f};
   const float vs[4] = {1.0f, 0.5f, 0.5f, 0.0f};  // v runs from the image's top
-  for (int row = 0; row < 3; ++row) {
-    for (int col = 0; col < 3; ++col) {
-      const UiRect piece{Vec2(xs[col], ys[row]), Vec2(xs[col + 1] - xs[col], ys[row + 1] - ys[row])};
-      if (piece.size.x <= 0.0f || piece.size.y <= 0.0f) continue;
-      pass_.DrawImage(piece, round, color, Vec4(us[col], vs[row + 1], us[col + 1], vs[row]));
+  for (int row = 0; row < 3; row += 2) {
+    for (int col = 0; col < 3; col += 2) {
+      const UiRect corner{Vec2(xs[col], ys[row]), Vec2(xs[col + 1] - xs[col], ys[row + 1] - ys[row])};
+      pass_.DrawImage(corner, round, color, Vec4(us[col], vs[row + 1], us[col + 1], vs[row]));
     }
+  }
+  if (xs[2] > xs[1]) {
+    pass_.DrawImage(UiRect{Vec2(xs[1], ys[0]), Vec2(xs[2] - xs[1], strip)}, round, color, Vec4(0.5f, 1.0f - rimV, 0.5f, 1.0f));
+    pass_.DrawImage(UiRect{Vec2(xs[1], ys[3] - strip), Vec2(xs[2] - xs[1], strip)}, round, color, Vec4(0.5f, 0.0f, 0.5f, rimV));
+  }
+  if (ys[2] > ys[1]) {
+    pass_.DrawImage(UiRect{Vec2(xs[0], ys[1]), Vec2(strip, ys[2] - ys[1])}, round, color, Vec4(0.0f, 0.5f, rimV, 0.5f));
+    pass_.DrawImage(UiRect{Vec2(xs[3] - strip, ys[1]), Vec2(strip, ys[2] - ys[1])}, round, color, Vec4(1.0f - rimV, 0.5f, 1.0f, 0.5f));
   }
 }
 

@@ -173,3 +173,56 @@ TEST_F(AudioDeviceTest, WhenNoDeviceOpensTheGameGoesOnSilentlyAndCountsItsPlays)
   ASSERT_EQ(mixer.Plays().TotalCount(), 1u);
   EXPECT_FALSE(mixer.Plays().Recent()[0].audible);
 }
+
+// The game opens the device on a thread of its own: frames run meanwhile, silently, and the first one
+// after the open takes the device; a sound started before then plays on, heard from there on.
+TEST_F(AudioDeviceTest, ADeviceOpenedInTheBackgroundIsTakenAtAFrameAndPlays) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  AudioMixer& mixer = AudioMixer::Get();
+  mixer.OpenDeviceInBackground();
+  mixer.OpenDeviceInBackground();  // a second call while opening changes nothing
+  source.PlayOneShot(library.Load<AudioClip>("sounds/harpoon_shot.wav"));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!mixer.HasDevice() && std::chrono::steady_clock::now() < end) {
+    h.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(mixer.HasDevice()) << mixer.LastDeviceError();
+  EXPECT_FALSE(mixer.DeviceOpening());
+  EXPECT_EQ(mixer.DeviceDriver(), "dummy");
+  EXPECT_GT(mixer.DeviceOpenMilliseconds(), 0.0);
+  EXPECT_TRUE(engine::LogContains("playing through the 'dummy' driver"));
+  const uint64_t before = mixer.MixedFrames();
+  source.PlayOneShot(library.Load<AudioClip>("sounds/harpoon_hit.wav"));
+  ASSERT_TRUE(WaitUntilQuiet(5.0));
+  EXPECT_GT(mixer.MixedFrames(), before);  // the device's thread mixed it
+  EXPECT_TRUE(mixer.Plays().Recent().back().audible);
+  mixer.CloseDevice();
+  EXPECT_FALSE(mixer.HasDevice());
+}
+
+TEST_F(AudioDeviceTest, ABackgroundOpenThatFindsNoDeviceLeavesTheGameSilent) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
+  AudioMixer& mixer = AudioMixer::Get();
+  mixer.OpenDeviceInBackground();
+  // Opening again at once waits for the background open rather than racing it.
+  EXPECT_FALSE(mixer.OpenDevice());
+  EXPECT_FALSE(mixer.DeviceOpening());
+  EXPECT_FALSE(mixer.HasDevice());
+  EXPECT_FALSE(mixer.LastDeviceError().empty());
+  EXPECT_TRUE(engine::LogContains("sounds will be silent"));
+  source.PlayOneShot(library.Load<AudioClip>("sounds/harpoon_hit.wav"));
+  h.Step(60);
+  EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST_F(AudioDeviceTest, ClosingWhileABackgroundOpenIsUnderWayWaitsAndClosesIt) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  AudioMixer& mixer = AudioMixer::Get();
+  mixer.OpenDeviceInBackground();
+  mixer.CloseDevice();
+  EXPECT_FALSE(mixer.DeviceOpening());
+  EXPECT_FALSE(mixer.HasDevice());
+  h.Step(3);  // no frame takes a device that was closed
+  EXPECT_FALSE(mixer.HasDevice());
+}

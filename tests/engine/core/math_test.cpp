@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/math.h"
 #include "tests/support/expect_vec.h"
 
@@ -30,6 +33,70 @@ TEST(Math, EulerTurnsAboutZThenXThenYInWorldAxes) {
     SCOPED_TRACE(::testing::Message() << c.euler.x << "," << c.euler.y << "," << c.euler.z);
     ExpectVec(Euler(c.euler) * c.input, c.image);
   }
+}
+
+// The three turns composed one at a time, as Euler used to be built: the reference for the closed form.
+// In float it is what the game had; in double it is the exact rotation the float one approximates,
+// which for large angles loses a little in the conversion of degrees to radians.
+template <typename T>
+glm::qua<T> EulerByComposition(const Vec3& degrees) {
+  using V = glm::vec<3, T>;
+  const T toRad = glm::pi<T>() / T(180);
+  const glm::qua<T> qx = glm::angleAxis(T(degrees.x) * toRad, V(1, 0, 0));
+  const glm::qua<T> qy = glm::angleAxis(T(degrees.y) * toRad, V(0, 1, 0));
+  const glm::qua<T> qz = glm::angleAxis(T(degrees.z) * toRad, V(0, 0, 1));
+  return glm::normalize(qy * qx * qz);
+}
+
+template <typename T>
+void ExpectSameQuat(const Quat& got, const glm::qua<T>& want, float tolerance) {
+  // Same sign convention, component by component: nothing was renormalised or flipped.
+  EXPECT_NEAR(got.w, want.w, tolerance) << "w";
+  EXPECT_NEAR(got.x, want.x, tolerance) << "x";
+  EXPECT_NEAR(got.y, want.y, tolerance) << "y";
+  EXPECT_NEAR(got.z, want.z, tolerance) << "z";
+}
+
+TEST(Math, EulerClosedFormEqualsTheComposedTurns) {
+  // Quarter turns and their neighbours (where the reduction changes quadrant), half angles on both
+  // sides of zero, whole turns added and taken away.
+  const Vec3 cases[] = {
+      {0, 0, 0},         {90, 0, 0},        {0, 90, 0},            {0, 0, 90},
+      {180, 0, 0},       {0, 180, 0},       {0, 0, 180},           {270, 270, 270},
+      {360, -360, 720},  {-90, -180, -270}, {89.999f, 90.001f, 0}, {179.99f, 180.01f, -179.99f},
+      {30, 45, 60},      {-30, -45, -60},   {12.5f, -77.25f, 301}, {0.001f, -0.001f, 1e-6f},
+      {359.9f, 0.1f, 45}, {45, 135, 225},   {315, -45, -135},      {1000, -2000, 3000},
+      {123, 456, 789},   {-1079.5f, 1439.25f, 3599.75f},
+  };
+  for (const Vec3& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << "," << c.z);
+    const Quat got = Euler(c);
+    ExpectSameQuat(got, EulerByComposition<float>(c), 2e-6f);
+    ExpectSameQuat(got, EulerByComposition<double>(c), 1e-6f);
+    EXPECT_NEAR(glm::dot(got, got), 1.0f, 1e-6f) << "unit without normalising";
+  }
+}
+
+TEST(Math, EulerOfManyTurnsKeepsItsPrecision) {
+  // Reduced in degrees, a large angle keeps the precision its float has; the float composition drifted
+  // by up to 3e-4 here, so the exact rotation is the reference.
+  for (const Vec3& c : {Vec3(12345.6f, -9876.5f, 54321), Vec3(1e6f + 17, -1e6f - 33, 2e6f), Vec3(-1.5e7f, 0, 7.5e6f)}) {
+    SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << "," << c.z);
+    ExpectSameQuat(Euler(c), EulerByComposition<double>(c), 1e-6f);
+  }
+}
+
+TEST(Math, EulerOfAnglesPastTheExactReductionStillTurns) {
+  // Beyond 2e7 degrees a float holds no fraction of a turn; the rotation is still a unit quaternion
+  // and matches the composed turns, and not-a-number comes out as not-a-number.
+  for (const Vec3& c : {Vec3(3e7f, 0, 0), Vec3(0, -5e8f, 90), Vec3(1e30f, 1e30f, -1e30f)}) {
+    SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << "," << c.z);
+    const Quat got = Euler(c);
+    EXPECT_LT(Angle(got, EulerByComposition<float>(c)), 1e-3f);
+    EXPECT_NEAR(glm::dot(got, got), 1.0f, 1e-6f);
+  }
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_TRUE(std::isnan(Euler(0, nan, 0).w));
 }
 
 TEST(Math, EulerAnglesReadBackInZeroTo360) {

@@ -28,6 +28,35 @@ TEST(Transform, WorldPoseComposesParents) {
   EXPECT_LT(Angle(b.GetTransform().LocalRotation(), Euler(0, 270, 0)), 1e-2f);
 }
 
+TEST(Transform, RotationSettersStoreUnitRotationsAsTheyComeAndNormaliseTheRest) {
+  testing_support::Harness h;
+  Transform& t = h.Make("T").GetTransform();
+  const Quat unit = Euler(12, 34, 56);
+  t.SetLocalRotation(unit);
+  EXPECT_EQ(t.LocalRotation(), unit) << "a unit rotation is kept bit for bit";
+  t.SetLocalEulerAngles({12, 34, 56});
+  EXPECT_EQ(t.LocalRotation(), unit);
+  struct Case {
+    Quat in;
+    Quat want;
+  };
+  const Case cases[] = {
+      {Quat(2, 0, 0, 0), Quat(1, 0, 0, 0)},
+      {Quat(0, 0, 0.5f, 0), Quat(0, 0, 1, 0)},
+      {Quat(1, 1, 1, 1), Quat(0.5f, 0.5f, 0.5f, 0.5f)},
+      {Quat(unit.w * 1.001f, unit.x * 1.001f, unit.y * 1.001f, unit.z * 1.001f), unit},  // drifted
+  };
+  for (const Case& c : cases) {
+    t.SetLocalRotation(c.in);
+    const Quat got = t.LocalRotation();
+    EXPECT_NEAR(glm::dot(got, got), 1.0f, 1e-6f);
+    EXPECT_LT(Angle(got, c.want), 1e-2f);
+  }
+  // The world rotation follows the setter.
+  t.SetLocalEulerAngles({0, 90, 0});
+  ExpectVec(t.Forward(), kRight);
+}
+
 TEST(Transform, ReparentingKeepsOrDropsTheWorldPose) {
   testing_support::Harness h;
   SceneObject& p = h.Make("P", nullptr, {5, 0, 0});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "engine/core/log.h"
@@ -212,6 +213,42 @@ TEST(Raycast, SeesWhatTheFrameChangedBeforeTheQuery) {
   h.Step();
   EXPECT_EQ(HitName(Physics::Raycast(Vec3(0.0f), kForward, 10.0f)), "box") << "freed";
   EXPECT_EQ(engine::PhysicsSystem::Get().ColliderCount(), 1u);
+}
+
+// Queries skip the pose check while no transform has moved since the last one; each case moves the box
+// in a way that check must still notice.
+TEST(Raycast, SeesEveryWayAColliderCanMoveBetweenQueries) {
+  testing_support::Harness h;
+  engine::SceneObject& parent = h.Make("parent", nullptr, Vec3(0.0f));
+  engine::SceneObject& other = h.Make("other", nullptr, Vec3(0, 0, 30));
+  auto& box = AddBox(h, "box", Vec3(0, 0, 5));
+  box.GetTransform().SetParent(&parent.GetTransform());
+  struct Case {
+    const char* what;
+    std::function<void()> move;
+    bool hit;
+  };
+  const Case cases[] = {
+      {"query twice, nothing moved", [] {}, true},
+      {"moved and read back before the query", [&] {
+         box.GetTransform().SetPosition(Vec3(0, 0, 20));
+         (void)box.GetTransform().Position();  // another reader cleans the cached pose first
+       }, false},
+      {"moved back", [&] { box.GetTransform().SetPosition(Vec3(0, 0, 5)); }, true},
+      {"parent moved", [&] { parent.GetTransform().SetPosition(Vec3(50, 0, 0)); }, false},
+      {"parent moved back, read through the child", [&] {
+         parent.GetTransform().SetPosition(Vec3(0.0f));
+         (void)box.GetTransform().LocalToWorld();
+       }, true},
+      {"parent turned", [&] { parent.GetTransform().SetLocalEulerAngles(Vec3(0, 90, 0)); }, false},
+      {"parent turned back", [&] { parent.GetTransform().SetLocalRotation(engine::Quat(1, 0, 0, 0)); }, true},
+      {"reparented, keeping the local pose", [&] { box.GetTransform().SetParent(&other.GetTransform(), false); }, false},
+      {"reparented back", [&] { box.GetTransform().SetParent(&parent.GetTransform(), false); }, true},
+  };
+  for (const Case& c : cases) {
+    c.move();
+    EXPECT_EQ(Physics::Raycast(Vec3(0.0f), kForward, 10.0f).has_value(), c.hit) << c.what;
+  }
 }
 
 TEST(Raycast, TriggersAreHitUnlessTheQueryIgnoresThem) {

@@ -19,6 +19,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
 #include "tests/support/harness.h"
+#include "tests/support/picture.h"
 #include "tests/support/test_window.h"
 
 namespace {
@@ -49,23 +50,7 @@ TEST(DemoScene, LoadsAndUsesEveryRenderFeature) {
   EXPECT_FALSE(engine::LogContains("error"));
 }
 
-// Counts of pixels of a kind in a band of rows (fractions of the height from the top).
-struct Picture {
-  std::vector<uint8_t> rgba;
-  int width = 0, height = 0;
-
-  template <class Test>
-  int Count(float top, float bottom, Test test) const {
-    int n = 0;
-    for (int y = static_cast<int>(top * static_cast<float>(height)); y < static_cast<int>(bottom * static_cast<float>(height)); ++y) {
-      for (int x = 0; x < width; ++x) {
-        const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-        n += test(p[0], p[1], p[2]) ? 1 : 0;
-      }
-    }
-    return n;
-  }
-};
+using testing_support::Picture;
 
 bool White(int r, int g, int b) { return r > 235 && g > 235 && b > 235; }
 bool OutlineYellow(int r, int g, int b) { return r > 220 && g > 190 && b < 110; }

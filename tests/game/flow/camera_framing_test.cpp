@@ -1,11 +1,14 @@
 // The camera rig on the real game scene through whole levels: from the start button to the end
 // zone, on the quay, in the jump and through the swim, the diver stays well inside the portrait
-// picture of whichever camera is live.
+// picture of whichever camera is live. One test per template of the game scene's list.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/camera/camera_brain.h"
@@ -16,6 +19,7 @@
 #include "game/flow/level_handler.h"
 #include "tests/game/save/temp_data_dir.h"
 #include "tests/game/ui/game_scene_fixture.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -75,15 +79,40 @@ Framing PlayLevel(int level) {
   return f;
 }
 
-TEST(CameraFraming, TheDiverStaysInThePictureThroughEveryLevel) {
-  for (int level = 0; level < 3; ++level) {
-    SCOPED_TRACE("level template " + std::to_string(level));
-    const Framing f = PlayLevel(level);
-    EXPECT_NE(f.cameras.find("Underwater Cam"), std::string::npos) << f.cameras;
-    EXPECT_GT(f.frames, 600);
-    EXPECT_EQ(f.outside, 0) << f.outside << " of " << f.frames << " frames; first at " << f.firstOut << "; cameras "
-                            << f.cameras;
-  }
+// The templates of the game scene's list, counted from the scene file.
+int GameLevelCount() {
+  std::ifstream in(testing_support::SourcePath("assets/scenes/game.json"));
+  const nlohmann::json scene = nlohmann::json::parse(in);
+  std::function<int(const nlohmann::json&)> count = [&](const nlohmann::json& node) -> int {
+    if (node.is_array()) {
+      for (const auto& child : node) {
+        if (const int n = count(child)) return n;
+      }
+      return 0;
+    }
+    if (!node.is_object()) return 0;
+    if (const auto components = node.find("components"); components != node.end()) {
+      for (const auto& c : *components) {
+        if (c.value("type", "") == "LevelHandler") return static_cast<int>(c["Levels"].size());
+      }
+    }
+    const auto children = node.find("children");
+    return children != node.end() ? count(*children) : 0;
+  };
+  return count(scene);
 }
+
+class CameraFraming : public testing::TestWithParam<int> {};
+
+TEST_P(CameraFraming, TheDiverStaysInThePictureThroughTheWholeLevel) {
+  const int level = GetParam();
+  const Framing f = PlayLevel(level);
+  EXPECT_NE(f.cameras.find("Underwater Cam"), std::string::npos) << f.cameras;
+  EXPECT_GT(f.frames, 600);
+  EXPECT_EQ(f.outside, 0) << f.outside << " of " << f.frames << " frames; first at " << f.firstOut << "; cameras "
+                          << f.cameras;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTemplate, CameraFraming, testing::Range(0, GameLevelCount()));
 
 }  // namespace

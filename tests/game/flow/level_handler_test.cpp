@@ -86,6 +86,10 @@ TEST_F(LevelSceneTest, TheFirstStartPicksTheTemplateOfSeedOne) {
 
 TEST_F(LevelSceneTest, ALevelRunsFromStartToTheEndZoneAndTheNextIsPicked) {
   Load();
+  // Nobody shoots in this run: the level asks for nothing, so its end zone completes it.
+  Level& goals = *handler->CurrentLevel()->GetComponentInChildren<Level>();
+  goals.targetFishCount = 0;
+  goals.targetGemCount = 0;
   const int first = handler->lastLevelIndex;
   const std::vector<engine::Vec3> path = *gm->pathPositions;
   const size_t zones = handler->CurrentLevel()->GetComponentsInChildren<MoveModifier>().size();

@@ -14,6 +14,7 @@
 #include "engine/render/screenshot.h"
 #include "engine/ui/test_ad_card.h"
 #include "tests/game/ui/level_end_fixture.h"
+#include "tests/support/picture.h"
 #include "tests/support/test_window.h"
 
 namespace {
@@ -21,21 +22,7 @@ namespace {
 using level_end_test::kTripleCoin;
 using level_end_test::LevelEndScene;
 
-struct Picture {
-  std::vector<uint8_t> rgba;
-  int width = 0, height = 0;
-  template <class Test>
-  int Count(float top, float bottom, Test test) const {
-    int n = 0;
-    for (int y = static_cast<int>(top * static_cast<float>(height)); y < static_cast<int>(bottom * static_cast<float>(height)); ++y) {
-      for (int x = 0; x < width; ++x) {
-        const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-        n += test(p[0], p[1], p[2]) ? 1 : 0;
-      }
-    }
-    return n;
-  }
-};
+using testing_support::Picture;
 
 bool HeaderGreen(int r, int g, int b) { return r > 40 && r < 90 && g > 170 && g < 215 && b > 70 && b < 110; }
 bool OfferYellow(int r, int g, int b) { return r > 235 && g > 160 && g < 200 && b < 60; }

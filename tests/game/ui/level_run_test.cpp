@@ -42,6 +42,8 @@ TEST(GameSceneRun, TheStartButtonRunsTheLevelToTheEndZoneWhichCompletesWithGoals
   const size_t zones = handler.CurrentLevel()->GetComponentsInChildren<MoveModifier>().size();
   const size_t points = s.Game().pathPositions->size();
   EXPECT_TRUE(game::Trace::Events("level_start").empty()) << "nothing starts before the press";
+  // Nobody shoots in this run: goals of 0, which the end zone meets.
+  s.Ui().levelNeeds->SetLevelNeeds(0, 0);
 
   ASSERT_TRUE(s.Press("StartButton"));
   ASSERT_EQ(game::Trace::Events("level_start").size(), 1u);

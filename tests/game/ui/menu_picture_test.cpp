@@ -10,26 +10,12 @@
 #include "engine/render/gles_renderer.h"
 #include "engine/render/render_system.h"
 #include "tests/game/ui/game_scene_fixture.h"
+#include "tests/support/picture.h"
 #include "tests/support/test_window.h"
 
 namespace {
 
-struct Picture {
-  std::vector<uint8_t> rgba;
-  int width = 0, height = 0;
-  // Pixels passing a test in a band of rows (0 top .. 1 bottom).
-  template <class Test>
-  int Count(float top, float bottom, Test test) const {
-    int n = 0;
-    for (int y = static_cast<int>(top * static_cast<float>(height)); y < static_cast<int>(bottom * static_cast<float>(height)); ++y) {
-      for (int x = 0; x < width; ++x) {
-        const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-        n += test(p[0], p[1], p[2]) ? 1 : 0;
-      }
-    }
-    return n;
-  }
-};
+using testing_support::Picture;
 
 bool StartOrange(int r, int g, int b) { return r > 230 && g > 110 && g < 170 && b < 80; }
 bool PanelWhite(int r, int g, int b) { return r > 235 && g > 240 && b > 245; }

@@ -1,0 +1,158 @@
+// The bot wins every level template of the game scene's list through the real executable: it taps
+// start through the pointer path, the diver runs the template's path, every zone acts once and in
+// path order, and the end zone completes the level with its goals met. One test per template.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/app/app_run.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+using app_testing::AppRun;
+using app_testing::Named;
+
+nlohmann::json ReadJson(const std::string& assetName) {
+  std::ifstream in(testing_support::SourcePath("assets/" + assetName));
+  if (!in) throw std::runtime_error("cannot read assets/" + assetName);
+  return nlohmann::json::parse(in);
+}
+
+// The first component of a type anywhere in a scene or prefab file, or null.
+const nlohmann::json* FindComponent(const nlohmann::json& node, const std::string& type) {
+  if (node.is_array()) {
+    for (const auto& child : node) {
+      if (const nlohmann::json* found = FindComponent(child, type)) return found;
+    }
+    return nullptr;
+  }
+  if (!node.is_object()) return nullptr;
+  if (const auto components = node.find("components"); components != node.end()) {
+    for (const auto& component : *components) {
+      if (component.value("type", "") == type) return &component;
+    }
+  }
+  if (const auto children = node.find("children"); children != node.end()) return FindComponent(*children, type);
+  return nullptr;
+}
+
+// The names of the zones of a template in hierarchy order, which is the order of its path.
+void ZoneNames(const nlohmann::json& node, std::vector<std::string>& names) {
+  for (const auto& component : node.value("components", nlohmann::json::array())) {
+    if (component.value("type", "") == "MoveModifier") names.push_back(node["name"]);
+  }
+  for (const auto& child : node.value("children", nlohmann::json::array())) ZoneNames(child, names);
+}
+
+struct Template {
+  int index;
+  std::string file;
+};
+
+std::vector<Template> GameLevels() {
+  std::vector<Template> list;
+  const nlohmann::json scene = ReadJson("scenes/game.json");
+  const nlohmann::json* handler = FindComponent(scene, "LevelHandler");
+  if (!handler) throw std::runtime_error("assets/scenes/game.json has no LevelHandler");
+  int index = 0;
+  for (const auto& file : (*handler)["Levels"]) list.push_back({index++, file.get<std::string>()});
+  return list;
+}
+
+std::string TestName(const testing::TestParamInfo<Template>& info) {
+  std::string stem = std::filesystem::path(info.param.file).stem().string();
+  for (char& c : stem) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return std::to_string(info.param.index) + "_" + stem;
+}
+
+class BotWinsTemplate : public testing::TestWithParam<Template> {};
+
+TEST_P(BotWinsTemplate, EveryZoneActsOnceInPathOrderAndTheEndZoneCompletesTheLevel) {
+  const Template& t = GetParam();
+  const nlohmann::json level = ReadJson(t.file);
+  std::vector<std::string> zones;
+  ZoneNames(level, zones);
+  const nlohmann::json* goals = FindComponent(level, "Level");
+  ASSERT_NE(goals, nullptr) << t.file << " has no Level component";
+  ASSERT_FALSE(zones.empty());
+  ASSERT_EQ(zones.back(), "EndZone") << t.file << ": the end zone is the last zone on the path";
+
+  AppRun app;
+  const auto run = app.Play("--headless --autoplay --level " + std::to_string(t.index) + " --levels 1 --trace '" +
+                            app.TracePath("trace.jsonl") + "'");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("1 level end in"), std::string::npos) << run.out;
+  const auto events = app.Trace("trace.jsonl");
+
+  ASSERT_EQ(Named(events, "level_start").size(), 1u);
+  std::vector<std::string> entered;
+  for (const auto& e : Named(events, "zone")) entered.push_back(e["name"]);
+  EXPECT_EQ(entered, zones) << t.file;
+
+  EXPECT_TRUE(Named(events, "level_fail").empty()) << t.file;
+  const auto complete = Named(events, "level_complete");
+  ASSERT_EQ(complete.size(), 1u) << t.file;
+  EXPECT_EQ(complete[0]["targetFish"], goals->value("targetFishCount", 0));
+  EXPECT_EQ(complete[0]["targetGems"], goals->value("targetGemCount", 0));
+  EXPECT_GE(complete[0]["fish"].get<int>(), complete[0]["targetFish"].get<int>());
+  EXPECT_GE(complete[0]["gems"].get<int>(), complete[0]["targetGems"].get<int>());
+  // The win moved the counter on and the way out of the end screen saved it.
+  const nlohmann::json progress = app.Progress();
+  ASSERT_TRUE(progress.is_object());
+  EXPECT_EQ(progress["levelCount"], 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(GameLevels, BotWinsTemplate, testing::ValuesIn(GameLevels()), TestName);
+
+TEST(GameLevelList, HasAtLeastTwentyTemplatesEachOnce) {
+  const std::vector<Template> list = GameLevels();
+  EXPECT_GE(list.size(), 20u);
+  for (size_t i = 0; i < list.size(); ++i) {
+    for (size_t j = i + 1; j < list.size(); ++j) EXPECT_NE(list[i].file, list[j].file) << "entries " << i << " and " << j;
+  }
+}
+
+// Every choice a zone offers is played somewhere in the list, so the bot's wins cover them all.
+TEST(GameLevelList, TogetherTheTemplatesUseEveryZoneFlagJumpAndArmWeight) {
+  std::vector<nlohmann::json> zones;
+  std::function<void(const nlohmann::json&)> collect = [&](const nlohmann::json& node) {
+    for (const auto& component : node.value("components", nlohmann::json::array())) {
+      if (component.value("type", "") == "MoveModifier") zones.push_back(component);
+    }
+    for (const auto& child : node.value("children", nlohmann::json::array())) collect(child);
+  };
+  bool startHeight = false;
+  for (const Template& t : GameLevels()) {
+    const nlohmann::json level = ReadJson(t.file);
+    collect(level);
+    if (const nlohmann::json* goals = FindComponent(level, "Level")) startHeight |= goals->value("changeStartOffset", false);
+  }
+  for (const char* flag : {"isEndModifier", "clearOtherModifiersEffects", "changeAttackPhase", "canAttack", "isTimeScaleChanger",
+                           "changeSpeed", "changeRotation", "isLoopRotation", "armRotation", "hasTargetTransform", "changeCamera",
+                           "moveCamToPlayer", "isDefaultRotationAndLock", "addOffset", "Lock_X", "Lock_Y", "Lock_Z", "changeOcean",
+                           "showOcean"}) {
+    EXPECT_TRUE(std::any_of(zones.begin(), zones.end(), [&](const nlohmann::json& z) { return z.value(flag, false); })) << flag;
+  }
+  for (int jump : {-1, 0, 1}) {
+    EXPECT_TRUE(std::any_of(zones.begin(), zones.end(), [&](const nlohmann::json& z) { return z.value("jumpIndex", 0) == jump; }))
+        << "jumpIndex " << jump;
+  }
+  for (float weight : {0.0f, 1.0f}) {
+    EXPECT_TRUE(std::any_of(zones.begin(), zones.end(), [&](const nlohmann::json& z) {
+      return z.value("armRotation", false) && z.value("layerFinalWeight", 0.0f) == weight;
+    })) << "layerFinalWeight " << weight;
+  }
+  EXPECT_TRUE(startHeight) << "no template sets the diver's start height";
+}
+
+}  // namespace
