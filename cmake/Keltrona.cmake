@@ -9,7 +9,7 @@ endif()
 # The browser build (web preset): C++ exceptions are how the engine reports errors, and Emscripten
 # leaves them off unless asked, at compile and at link time alike.
 # Its C++ library has coroutines only as the TS header; cmake/web/coroutine maps it onto <coroutine>,
-# and the compiler's note that it takes the TS's types is expected there.
+# and the compiler's note that it takes the TS's types is expected there; cmake/web/bit adds std::bit_cast.
 if(EMSCRIPTEN)
   add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
   add_link_options(-fexceptions)
