@@ -378,13 +378,37 @@ async function main() {
                       : `, the same events and values (${exact} lines byte for byte)`));
   await twin.page.close();
 
-  // ---- the figures: a headless level in the page (simulation only), for the frame cost
-  const headless = await openGame(context, base, '?--headless&--autoplay&--levels=1&--data-dir=/tmp/measure');
-  const line = await waitFor(headless, 'the headless level', () => headless.lines.find((l) => /frames headless/.test(l.text)), 120);
+  // ---- a browser without WebGL 2: the page says so and loads no code
+  const noGl = await browser.newContext(phone);
+  await noGl.addInitScript(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+      return type === 'webgl2' ? null : getContext.call(this, type, ...rest);
+    };
+  });
+  const plain = await openGame(noGl, base, '');
+  await plain.page.waitForTimeout(1500);
+  const noGlText = await plain.page.evaluate(() => document.getElementById('status').textContent);
+  const noGlShown = await plain.page.evaluate(() => !document.getElementById('loading').classList.contains('done'));
+  check(/needs a browser that can draw with WebGL 2/.test(noGlText) && noGlShown,
+        `without WebGL 2 the page says what is missing ("${noGlText}")`);
+  await noGl.close();
+
+  // ---- the figures: headless levels in the page and natively (simulation only), for the frame cost
+  const measured = 10;
+  const headless = await openGame(context, base, `?--headless&--autoplay&--levels=${measured}&--data-dir=/tmp/measure`);
+  const line = await waitFor(headless, 'the headless levels', () => headless.lines.find((l) => /frames headless/.test(l.text)), 300);
   report.headlessRun = line.text;
   const hm = line.text.match(/([\d.]+) ms of work a frame/);
   if (hm) report.webHeadlessMsPerFrame = Number(hm[1]);
   await headless.page.close();
+  const nativeScratch = fs.mkdtempSync(path.join(os.tmpdir(), 'keltrona-web-'));
+  const nativeRun = execFileSync(options.native, ['--headless', '--autoplay', '--levels', String(measured), '--data-dir', nativeScratch],
+                                 { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
+  fs.rmSync(nativeScratch, { recursive: true, force: true });
+  const nm = nativeRun.match(/([\d.]+) ms of work a frame/);
+  if (nm) report.nativeHeadlessMsPerFrame = Number(nm[1]);
+  if (hm && nm && Number(nm[1]) > 0) report.webToNativeFrameCost = Number((Number(hm[1]) / Number(nm[1])).toFixed(2));
 
   let download = 0;
   for (const f of ['keltrona.wasm', 'keltrona.data', 'keltrona.js', 'keltrona.html']) {
@@ -393,7 +417,8 @@ async function main() {
   report.downloadGzipBytes = download;
   fs.writeFileSync(path.join(options.out, 'report.json'), JSON.stringify(report, null, 2) + '\n');
   console.log(`browser test: first frame ${report.firstFrameMs} ms; ${report.webWindowMsPerFrame} ms of work a frame in a window, ` +
-              `${report.webHeadlessMsPerFrame} ms headless; download ${(download / 1024).toFixed(0)} KiB gzipped; ` +
+              `${report.webHeadlessMsPerFrame} ms headless over ${measured} levels (natively ${report.nativeHeadlessMsPerFrame} ms, ` +
+              `${report.webToNativeFrameCost} x); download ${(download / 1024).toFixed(0)} KiB gzipped; ` +
               `screenshots in ${options.out}`);
 
   await browser.close();
