@@ -316,6 +316,22 @@ async function main() {
     await view.close();
   }
 
+  // ---- haptics: after the player's first touch, each of the game's pulses vibrates the phone
+  const buzz = await browser.newContext({ ...phone, hasTouch: true });
+  await buzz.addInitScript(() => {
+    window.keltronaVibrations = [];
+    navigator.vibrate = (pattern) => { window.keltronaVibrations.push(pattern); return true; };
+  });
+  const shaken = await openGame(buzz, base, '?--autoplay&--levels=1&--trace=/dev/stdout');
+  await waitFor(shaken, 'the first frame (haptics)', () => shaken.lines.find((l) => /^keltrona: first frame after/.test(l.text)), 120);
+  // A touch on the open sky above the menu's buttons: it presses nothing, but it is the page's first gesture.
+  await shaken.page.touchscreen.tap(20, 220);
+  await waitFor(shaken, 'the end of the level (haptics)', () => traceEvents(shaken.lines).find((e) => e.event === 'level_complete' || e.event === 'level_fail'));
+  const pulses = traceEvents(shaken.lines).filter((e) => e.event === 'haptic').length;
+  const vibrations = await shaken.page.evaluate(() => window.keltronaVibrations.length);
+  check(pulses > 0 && vibrations === pulses, `each haptic pulse of the level vibrated the phone (${pulses} pulses, ${vibrations} vibrations)`);
+  await buzz.close();
+
   // ---- storage that refuses to write: the failure is logged, the progress stays in memory, and the
   // next copy carries it
   const broken = await browser.newContext(phone);
