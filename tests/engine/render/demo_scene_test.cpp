@@ -84,6 +84,24 @@ class DemoScreenshot : public ::testing::Test {
   std::unique_ptr<testing_support::Harness> h;
 };
 
+// The second frame a renderer draws also readies the driver for every material (drawing nothing):
+// the same batches must make the same picture in the frame before it, that one and the next.
+TEST_F(DemoScreenshot, ReadyingEveryMaterialLeavesNoMark) {
+  h->Step(30);
+  engine::RenderSystem& render = engine::RenderSystem::Get();
+  render.BuildFrame();
+  const engine::FrameBatches batches = render.LastBatches();
+  engine::GlesRenderer fresh(*window);
+  Picture pictures[3];
+  for (Picture& p : pictures) {
+    fresh.Draw(batches);
+    ASSERT_TRUE(fresh.ReadPixels(p.rgba, p.width, p.height));
+  }
+  EXPECT_GT(pictures[0].Count(0.35f, 0.5f, OutlineYellow), 400);  // a real picture, outline included
+  EXPECT_EQ(pictures[1].rgba, pictures[0].rgba);
+  EXPECT_EQ(pictures[2].rgba, pictures[0].rgba);
+}
+
 TEST_F(DemoScreenshot, ShowsTheSeaTheModelsTheTextAndTheOutline) {
   const Picture p = Shoot(60);
   ASSERT_EQ(p.width, 540);
