@@ -94,7 +94,9 @@ TEST_P(BotWinsTemplate, EveryZoneActsOnceInPathOrderAndTheEndZoneCompletesTheLev
   EXPECT_NE(run.out.find("1 level end in"), std::string::npos) << run.out;
   const auto events = app.Trace("trace.jsonl");
 
-  ASSERT_EQ(Named(events, "level_start").size(), 1u);
+  const auto starts = Named(events, "level_start");
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0]["template"], t.index) << "the template played is the one asked for";
   std::vector<std::string> entered;
   for (const auto& e : Named(events, "zone")) entered.push_back(e["name"]);
   EXPECT_EQ(entered, zones) << t.file;
@@ -110,9 +112,32 @@ TEST_P(BotWinsTemplate, EveryZoneActsOnceInPathOrderAndTheEndZoneCompletesTheLev
   const nlohmann::json progress = app.Progress();
   ASSERT_TRUE(progress.is_object());
   EXPECT_EQ(progress["levelCount"], 2);
+  EXPECT_EQ(progress["lastLevelIndex"], t.index) << "the save names the template played, not the handler's pick";
 }
 
 INSTANTIATE_TEST_SUITE_P(GameLevels, BotWinsTemplate, testing::ValuesIn(GameLevels()), TestName);
+
+// Every level of a run with --level K is template K, and each save on the way records K: the
+// handler's picks at every level change are not what was played.
+TEST(LevelOption, EveryLevelOfTheRunIsTheTemplateAskedForAndEverySaveNamesIt) {
+  const int count = static_cast<int>(GameLevels().size());
+  for (const int k : {3, count - 1}) {
+    SCOPED_TRACE("--level " + std::to_string(k));
+    AppRun app;
+    const auto run = app.Play("--headless --autoplay --level " + std::to_string(k) + " --levels 3 --trace '" +
+                              app.TracePath("trace.jsonl") + "'");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const auto events = app.Trace("trace.jsonl");
+    const auto starts = Named(events, "level_start");
+    ASSERT_EQ(starts.size(), 3u);
+    for (const auto& s : starts) EXPECT_EQ(s["template"], k);
+    EXPECT_EQ(Named(events, "save").size(), 3u);
+    const nlohmann::json progress = app.Progress();
+    ASSERT_TRUE(progress.is_object());
+    EXPECT_EQ(progress["lastLevelIndex"], k);
+    EXPECT_EQ(progress["levelCount"], 1 + static_cast<int>(Named(events, "level_complete").size()));
+  }
+}
 
 TEST(GameLevelList, HasAtLeastTwentyTemplatesEachOnce) {
   const std::vector<Template> list = GameLevels();
