@@ -13,36 +13,13 @@
 #include <vector>
 
 #include "tests/app/app_run.h"
+#include "tests/app/level_list.h"
 #include "tests/support/harness.h"
 
 namespace {
 
 using app_testing::AppRun;
 using app_testing::Named;
-
-nlohmann::json ReadJson(const std::string& assetName) {
-  std::ifstream in(testing_support::SourcePath("assets/" + assetName));
-  if (!in) throw std::runtime_error("cannot read assets/" + assetName);
-  return nlohmann::json::parse(in);
-}
-
-// The first component of a type anywhere in a scene or prefab file, or null.
-const nlohmann::json* FindComponent(const nlohmann::json& node, const std::string& type) {
-  if (node.is_array()) {
-    for (const auto& child : node) {
-      if (const nlohmann::json* found = FindComponent(child, type)) return found;
-    }
-    return nullptr;
-  }
-  if (!node.is_object()) return nullptr;
-  if (const auto components = node.find("components"); components != node.end()) {
-    for (const auto& component : *components) {
-      if (component.value("type", "") == type) return &component;
-    }
-  }
-  if (const auto children = node.find("children"); children != node.end()) return FindComponent(*children, type);
-  return nullptr;
-}
 
 // The names of the zones of a template in hierarchy order, which is the order of its path.
 void ZoneNames(const nlohmann::json& node, std::vector<std::string>& names) {
@@ -52,20 +29,10 @@ void ZoneNames(const nlohmann::json& node, std::vector<std::string>& names) {
   for (const auto& child : node.value("children", nlohmann::json::array())) ZoneNames(child, names);
 }
 
-struct Template {
-  int index;
-  std::string file;
-};
-
-std::vector<Template> GameLevels() {
-  std::vector<Template> list;
-  const nlohmann::json scene = ReadJson("scenes/game.json");
-  const nlohmann::json* handler = FindComponent(scene, "LevelHandler");
-  if (!handler) throw std::runtime_error("assets/scenes/game.json has no LevelHandler");
-  int index = 0;
-  for (const auto& file : (*handler)["Levels"]) list.push_back({index++, file.get<std::string>()});
-  return list;
-}
+using level_list::FindComponent;
+using level_list::GameLevels;
+using level_list::ReadJson;
+using level_list::Template;
 
 std::string TestName(const testing::TestParamInfo<Template>& info) {
   std::string stem = std::filesystem::path(info.param.file).stem().string();
