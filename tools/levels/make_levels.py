@@ -528,7 +528,7 @@ GOALS = {
     "first_catch": (1, 0), "shallows": (2, 0), "kelp_forest": (3, 0), "long_pier": (1, 0), "cliff_dive": (2, 1),
     "stepping_stones": (2, 0), "barrel_roll": (3, 0), "the_wreck": (2, 1), "surf_hopper": (2, 0), "shark_alley": (1, 0),
     "loop_lagoon": (2, 0), "gull_point": (0, 1), "deep_water": (0, 1), "slalom": (1, 0), "whirlpool": (1, 0),
-    "reef_gauntlet": (4, 1), "storm_run": (1, 1),
+    "reef_gauntlet": (3, 1), "storm_run": (1, 1),
 }
 WITH_SEA = os.environ.get("SEA") == "1"
 for slug, (name, S, P, Z, kw, hunts) in LEVELS.items():
