@@ -16,7 +16,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "app/autoplay.h"
@@ -25,6 +24,7 @@
 #include "app/press_option.h"
 #include "app/startup_timings.h"
 #include "engine/audio/audio_mixer.h"
+#include "engine/core/background_job.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/data/asset_library.h"
@@ -125,13 +125,15 @@ int RunHeadless(engine::Engine& engine, int frames, PressDriver& presses, const 
     // level (a level that never ends stops the run instead of spinning forever; a long soak is not cut).
     const int cap = frames > 0 ? frames : static_cast<int>(std::min<int64_t>(int64_t{run.levels} * 10 * 60 * 60, INT_MAX));
     int ran = 0;
+    const auto started = std::chrono::steady_clock::now();
     while (!LevelRunDone() && ran < cap) {
       ++ran;
       presses.BeforeFrame(engine.GetScene(), ran);
       engine.Tick(1.0f / 60.0f);
     }
-    std::printf("keltrona: %d level end%s in %d frames headless (%.2f s of game time)\n", LevelRunEnds(),
-                LevelRunEnds() == 1 ? "" : "s", ran, engine::Time::Now());
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    std::printf("keltrona: %d level end%s in %d frames headless (%.2f s of game time, %.3f ms of work a frame)\n",
+                LevelRunEnds(), LevelRunEnds() == 1 ? "" : "s", ran, engine::Time::Now(), ran > 0 ? ms / ran : 0.0);
     if (!LevelRunDone()) throw std::runtime_error("--levels " + std::to_string(run.levels) + " not reached in " + std::to_string(ran) + " frames");
     return 0;
   }
@@ -146,49 +148,91 @@ int RunHeadless(engine::Engine& engine, int frames, PressDriver& presses, const 
   return 0;
 }
 
-int RunWindow(engine::Engine& engine, engine::Window& window, std::unique_ptr<engine::GlesRenderer> renderer,
-              const PlayOptions& o, PressDriver& presses, StartupTimings& timings) {
+// Closes the sound device before the engine goes, so that a device still opening in the background
+// is waited for while the rest of SDL is up.
+struct SoundCloser {
+  ~SoundCloser() {
+    if (engine::AudioMixer* mixer = engine::AudioMixer::Find()) mixer->CloseDevice();
+  }
+};
+
+// Everything a windowed run needs, on the heap: in the browser the frame loop outlives Play().
+// Members go in reverse order: the window before the sound device is closed, the engine last.
+struct Session {
+  PlayOptions o;
+  StartupTimings timings;
+  std::unique_ptr<engine::Engine> engine;
+  std::unique_ptr<SoundCloser> soundCloser;
+  std::unique_ptr<engine::AssetLibrary> library;
+  std::unique_ptr<engine::Window> window;
+  std::unique_ptr<PressDriver> presses;
+  int status = 0;
+
+  void BeforeFrame(int frame) {
+    presses->BeforeFrame(engine->GetScene(), frame);
+    if (LevelRunDone()) engine::Input::Get().RequestQuit();
+  }
+
+  // The end of the run, natively after the loop returns and in the browser after its last frame.
+  void Finish(const engine::WindowLoopResult& result) {
+    engine::RenderSystem& render = engine::RenderSystem::Get();
+    const int frames = result.frames;
+    if (o.frames > 0) presses->CheckAllDone(frames);
+    if (!o.screenshot.empty()) {
+      if (frames < o.frames) throw std::runtime_error("quit before frame " + std::to_string(o.frames) + "; no screenshot written");
+      std::printf("keltrona: wrote %s after %d frames (%d draw calls in the last)\n", o.screenshot.c_str(), frames,
+                  render.LastFrame().drawCalls);
+    } else if (o.run.levels > 0) {
+      std::printf("keltrona: %d level end%s in %d frames in a window (%.2f s of game time, %.3f ms of work a frame)\n",
+                  LevelRunEnds(), LevelRunEnds() == 1 ? "" : "s", frames, engine::Time::Now(), result.MillisecondsPerFrame());
+      if (!LevelRunDone()) throw std::runtime_error("--levels " + std::to_string(o.run.levels) + " not reached in " + std::to_string(frames) + " frames");
+    }
+    std::fflush(stdout);
+    // The renderer's GL objects go while the window's context is still there.
+    render.SetRenderer(nullptr);
+  }
+};
+
+int RunWindow(const std::shared_ptr<Session>& session, std::unique_ptr<engine::GlesRenderer> renderer) {
+  Session* s = session.get();
   engine::Input& input = engine::Input::Get();
   engine::RenderSystem& render = engine::RenderSystem::Get();
   render.SetRenderer(std::move(renderer));
   engine::WindowLoopOptions loop;
-  loop.afterPresent = [&](int frames) {
-    if (frames != 1 || timings.Printed()) return;
+  loop.maxFrames = s->o.frames;
+  loop.keepAlive = session;
+  loop.afterPresent = [s](int frames) {
+    if (frames != 1 || s->timings.Printed()) return;
     engine::AudioMixer& mixer = engine::AudioMixer::Get();
-    timings.Background("sound device", mixer.DeviceOpening() ? -1.0 : mixer.DeviceOpenMilliseconds());
-    timings.PrintAtFirstFrame("first present (rasterised, shown)");
+    s->timings.Background("sound device", mixer.DeviceOpening() ? -1.0 : mixer.DeviceOpenMilliseconds());
+    s->timings.PrintAtFirstFrame("first present (rasterised, shown)");
   };
-  loop.maxFrames = o.frames;
-  presses.BeforeFrame(engine.GetScene(), 1);
-  loop.afterFrame = [&](int frames) {
-    presses.BeforeFrame(engine.GetScene(), frames + 1);
-    if (LevelRunDone()) input.RequestQuit();
-  };
-  if (!o.screenshot.empty()) {
+  s->presses->BeforeFrame(s->engine->GetScene(), 1);
+  loop.afterFrame = [s](int frames) { s->BeforeFrame(frames + 1); };
+  if (!s->o.screenshot.empty()) {
     // Screenshots step a fixed 1/60 s, so one command always gives one picture.
     loop.fixedStep = 1.0f / 60.0f;
-    loop.afterFrame = [&](int frames) {
-      if (frames == o.frames) engine::WriteScreenshot(render.GetRenderer(), o.screenshot);
-      presses.BeforeFrame(engine.GetScene(), frames + 1);
-      if (LevelRunDone()) input.RequestQuit();
+    loop.afterFrame = [s](int frames) {
+      if (frames == s->o.frames) engine::WriteScreenshot(engine::RenderSystem::Get().GetRenderer(), s->o.screenshot);
+      s->BeforeFrame(frames + 1);
     };
   }
   // The first frame's own share: its tick (the game, the frame built, the draws issued, which is where
   // the driver compiles each shader for its state) before the presenting.
-  loop.afterFrame = [&timings, then = std::move(loop.afterFrame)](int frames) {
-    if (frames == 1 && !timings.Printed()) timings.Mark("first tick (game, frame, draws issued)");
+  loop.afterFrame = [s, then = std::move(loop.afterFrame)](int frames) {
+    if (frames == 1 && !s->timings.Printed()) s->timings.Mark("first tick (game, frame, draws issued)");
     then(frames);
   };
-  const int frames = engine::RunWindowLoop(engine, window, input, loop);
-  if (o.frames > 0) presses.CheckAllDone(frames);
-  if (!o.screenshot.empty()) {
-    if (frames < o.frames) throw std::runtime_error("quit before frame " + std::to_string(o.frames) + "; no screenshot written");
-    std::printf("keltrona: wrote %s after %d frames (%d draw calls in the last)\n", o.screenshot.c_str(), frames,
-                render.LastFrame().drawCalls);
-  }
-  // The renderer's GL objects go while the window's context is still there.
-  render.SetRenderer(nullptr);
-  return 0;
+  loop.finished = [s](const engine::WindowLoopResult& result) {
+    try {
+      s->Finish(result);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "keltrona: %s\n", e.what());
+      s->status = 1;
+    }
+  };
+  engine::RunWindowLoop(*s->engine, *s->window, input, loop);
+  return s->status;
 }
 
 }  // namespace
@@ -212,51 +256,12 @@ void PrintPlayOptions() {
   PrintLevelRunOptions();
 }
 
-namespace {
-// Closes the sound device before the engine goes, so that a device still opening in the background
-// is waited for while the rest of SDL is up.
-struct SoundCloser {
-  ~SoundCloser() {
-    if (engine::AudioMixer* mixer = engine::AudioMixer::Find()) mixer->CloseDevice();
-  }
-};
-}  // namespace
-
-// Runs a job on a thread of its own; Finish waits for it and throws what it threw.
-class Background {
- public:
-  template <class Job>
-  explicit Background(Job job)
-      : thread_([this, job = std::move(job)] {
-          const auto start = std::chrono::steady_clock::now();
-          try {
-            job();
-          } catch (...) {
-            error_ = std::current_exception();
-          }
-          milliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        }) {}
-  ~Background() {
-    if (thread_.joinable()) thread_.join();
-  }
-  Background(const Background&) = delete;
-  Background& operator=(const Background&) = delete;
-  // Returns how long the job took.
-  double Finish() {
-    if (thread_.joinable()) thread_.join();
-    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
-    return milliseconds_;
-  }
-
- private:
-  std::exception_ptr error_;
-  double milliseconds_ = 0.0;
-  std::thread thread_;
-};
-
 int Play(const std::vector<std::string>& args) {
-  StartupTimings timings;
-  PlayOptions o = Parse(args);
+  auto session = std::make_shared<Session>();
+  Session& s = *session;
+  s.o = Parse(args);
+  PlayOptions& o = s.o;
+  StartupTimings& timings = s.timings;
   timings.Enable(o.timings);
   if (!o.screenshot.empty() && o.frames < 0) o.frames = 1;
 
@@ -273,43 +278,42 @@ int Play(const std::vector<std::string>& args) {
     timings.Mark(engine::Font::Default().FromBakedAtlas() ? "font (baked atlas)" : "font (atlas built)");
   }
 
-  engine::Engine engine;
+  s.engine = std::make_unique<engine::Engine>();
   // The desktop's own test ads, on cards over the game (headless too: the bot closes them).
   engine::InstallTestAdCards();
-  SoundCloser soundCloser;
-  engine::AssetLibrary library(o.assets, "assets");
-  auto load = [&] {
-    engine::LoadScene(library, o.scene);
-    StartLevelRun(engine, o.run);
-    if (!o.camera.empty()) MakeCameraLive(engine.GetScene(), o.camera);
+  s.soundCloser = std::make_unique<SoundCloser>();
+  s.library = std::make_unique<engine::AssetLibrary>(o.assets, "assets");
+  auto load = [&s] {
+    engine::LoadScene(*s.library, s.o.scene);
+    StartLevelRun(*s.engine, s.o.run);
+    if (!s.o.camera.empty()) MakeCameraLive(s.engine->GetScene(), s.o.camera);
   };
   if (o.headless) {
     load();
-    PressDriver presses(o.presses);
-    return RunHeadless(engine, o.frames, presses, o.run);
+    s.presses = std::make_unique<PressDriver>(o.presses);
+    return RunHeadless(*s.engine, o.frames, *s.presses, o.run);
   }
 
   // The scene loads on a second thread while this one opens the window and builds the shaders. The
   // systems this thread uses meanwhile exist before the loader starts, so the engine's list of them
   // is only read while both run; the loading touches no SDL or GL, the window and the shaders no
-  // scene.
+  // scene. (Where there are no threads, as in the browser, it loads here first.)
   engine::Haptics& haptics = engine::Haptics::Get();
   engine::AudioMixer& mixer = engine::AudioMixer::Get();
-  Background loader(load);
-  std::unique_ptr<engine::Window> window;
+  engine::BackgroundJob loader(load);
   try {
     engine::WindowOptions options;
     options.allowOffscreen = !o.screenshot.empty();
-    window = std::make_unique<engine::Window>(options);
+    s.window = std::make_unique<engine::Window>(options);
     timings.Mark("window");
   } catch (const engine::DisplayUnavailable& e) {
     if (!o.screenshot.empty()) throw std::runtime_error(std::string(e.what()) + "; a screenshot needs a display");
     std::fprintf(stderr, "keltrona: %s; running headless\n", e.what());
   }
-  if (!window) {
+  if (!s.window) {
     loader.Finish();
-    PressDriver presses(o.presses);
-    return RunHeadless(engine, o.frames, presses, o.run);
+    s.presses = std::make_unique<PressDriver>(o.presses);
+    return RunHeadless(*s.engine, o.frames, *s.presses, o.run);
   }
   // Controllers first: SDL's subsystems must not start on two threads at once, and the sound device
   // opens on a thread of its own (sound only with a window; without a device the game goes on
@@ -317,14 +321,14 @@ int Play(const std::vector<std::string>& args) {
   haptics.OpenDevices();
   mixer.OpenDeviceInBackground();
   timings.Mark("controllers");
-  auto renderer = std::make_unique<engine::GlesRenderer>(*window);
+  auto renderer = std::make_unique<engine::GlesRenderer>(*s.window);
   timings.Mark("renderer (shaders)");
   const double loadMilliseconds = loader.Finish();
   timings.Mark("waiting for the scene");
   timings.Background("assets and scene", loadMilliseconds);
-  engine::Input::Get().SetWindowSize(engine::Vec2(window->Size()));
-  PressDriver presses(o.presses);
-  return RunWindow(engine, *window, std::move(renderer), o, presses, timings);
+  engine::Input::Get().SetWindowSize(engine::Vec2(s.window->Size()));
+  s.presses = std::make_unique<PressDriver>(o.presses);
+  return RunWindow(session, std::move(renderer));
 }
 
 }  // namespace app

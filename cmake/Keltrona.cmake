@@ -6,6 +6,16 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND KELTRONA_WARNINGS -Wno-restrict)
 endif()
 
+# The browser build (web preset): C++ exceptions are how the engine reports errors, and Emscripten
+# leaves them off unless asked, at compile and at link time alike.
+# Its C++ library has coroutines only as the TS header; cmake/web/coroutine maps it onto <coroutine>,
+# and the compiler's note that it takes the TS's types is expected there; cmake/web/bit adds std::bit_cast.
+if(EMSCRIPTEN)
+  add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+  add_link_options(-fexceptions)
+  include_directories(SYSTEM ${PROJECT_SOURCE_DIR}/cmake/web)
+endif()
+
 # Sanitizer flags come from the asan preset through KELTRONA_SANITIZE.
 set(KELTRONA_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined")
 if(KELTRONA_SANITIZE)
@@ -19,10 +29,20 @@ if(KELTRONA_BUILD_FUZZ)
 endif()
 
 # keltrona_module(NAME DIR DEPS...): a static library of every .cpp below DIR (not recursing into
-# subfolders that are modules of their own), with the repository root on the include path.
+# subfolders that are modules of their own), with the repository root on the include path. Files
+# named *_web.cpp are the browser's side of an interface and are built only for the web (Emscripten);
+# files named *_native.cpp, and those listed after NATIVE_ONLY, are built everywhere else.
 function(keltrona_module name)
-  cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS;NATIVE_ONLY" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
+  if(EMSCRIPTEN)
+    list(FILTER sources EXCLUDE REGEX "_native\\.cpp$")
+    foreach(file ${M_NATIVE_ONLY})
+      list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endforeach()
+  else()
+    list(FILTER sources EXCLUDE REGEX "_web\\.cpp$")
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

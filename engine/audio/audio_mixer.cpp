@@ -36,7 +36,7 @@ AudioMixer::AudioMixer() { groups_.reserve(8); }
 AudioMixer::~AudioMixer() { CloseDevice(); }
 
 bool AudioMixer::OpenDevice() {
-  if (opener_.joinable()) TakeOpenedDevice();
+  if (opener_.Pending()) TakeOpenedDevice();
   if (device_) return true;
   const auto start = std::chrono::steady_clock::now();
   pendingDevice_ = AudioDevice::Open(&AudioMixer::DeviceCallback, this, pendingError_, /*start=*/false);
@@ -47,19 +47,19 @@ bool AudioMixer::OpenDevice() {
 }
 
 void AudioMixer::OpenDeviceInBackground() {
-  if (device_ || opener_.joinable()) return;
+  if (device_ || opener_.Pending()) return;
   opened_.store(false, std::memory_order_relaxed);
-  opener_ = std::thread([this] {
+  opener_.Start([this] {
     const auto start = std::chrono::steady_clock::now();
     pendingDevice_ = AudioDevice::Open(&AudioMixer::DeviceCallback, this, pendingError_, /*start=*/false);
     openMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    AudioDevice::ReleaseThreadState();
+    if (BackgroundJob::OwnThread()) AudioDevice::ReleaseThreadState();
     opened_.store(true, std::memory_order_release);
   });
 }
 
 void AudioMixer::TakeOpenedDevice() {
-  if (opener_.joinable()) opener_.join();
+  if (opener_.Pending()) opener_.Finish();
   if (!opened_.exchange(false, std::memory_order_acquire)) return;
   device_ = std::move(pendingDevice_);
   deviceError_ = std::move(pendingError_);
@@ -77,8 +77,8 @@ void AudioMixer::TakeOpenedDevice() {
 
 void AudioMixer::CloseDevice() {
   // An open under way is finished first, so its device is closed too and its thread is gone.
-  if (opener_.joinable()) {
-    opener_.join();
+  if (opener_.Pending()) {
+    opener_.Finish();
     opened_.store(false, std::memory_order_relaxed);
     pendingDevice_.reset();
     pendingError_.clear();
@@ -280,7 +280,7 @@ void AudioMixer::MixLocked(float* out, int frames) {
 }
 
 void AudioMixer::AfterFrame(float /*delta*/) {
-  if (opener_.joinable() && opened_.load(std::memory_order_acquire)) TakeOpenedDevice();
+  if (opener_.Pending() && opened_.load(std::memory_order_acquire)) TakeOpenedDevice();
   if (!device_) {
     // Sound runs on real time: slow motion does not stretch it.
     advanceCarry_ += static_cast<double>(Time::UnscaledDeltaTime()) * kMixRate;

@@ -16,11 +16,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/play_log.h"
+#include "engine/core/background_job.h"
 #include "engine/core/engine.h"
 
 namespace engine {
@@ -53,7 +53,7 @@ class AudioMixer final : public EngineSystem {
   // never holds up a frame: the mixer goes on silently, as without a device, and takes the device at
   // the first frame after it opened. Nothing else of SDL may be initialised meanwhile on another thread.
   void OpenDeviceInBackground();
-  bool DeviceOpening() const { return opener_.joinable(); }
+  bool DeviceOpening() const { return opener_.Pending(); }
   // Milliseconds the last open took (background or not); 0 before one finished.
   double DeviceOpenMilliseconds() const { return openMilliseconds_.load(std::memory_order_relaxed); }
   void CloseDevice();
@@ -134,7 +134,7 @@ class AudioMixer final : public EngineSystem {
   std::unique_ptr<AudioDevice> device_;
   std::string deviceError_;
   // The background open: the opener writes the pending device and error, then sets `opened_`.
-  std::thread opener_;
+  BackgroundJob opener_;
   std::atomic<bool> opened_{false};
   std::unique_ptr<AudioDevice> pendingDevice_;
   std::string pendingError_;

@@ -1,7 +1,8 @@
 #include "engine/data/component_type.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "engine/core/number_text.h"
 
 namespace engine {
 
@@ -34,16 +35,12 @@ void ReadGuarded(FieldContext& ctx, const std::function<void()>& read) {
 std::string NumberText(double value) {
   // Whole values as designers type them ("100000", not "1e+05"); others in their shortest exact form.
   if (std::trunc(value) == value && std::fabs(value) < 1e15) return std::to_string(static_cast<long long>(value));
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
+  return ShortestText(value);
 }
 
 std::string NumberText(float value) {
   if (std::trunc(value) == value && std::fabs(value) < 1e15f) return std::to_string(static_cast<long long>(value));
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
+  return ShortestText(value);
 }
 
 std::string NumberBounds::Describe() const {

@@ -1,8 +1,9 @@
 #include "engine/data/field_kinds.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "engine/core/number_text.h"
 
 namespace engine {
 namespace {
@@ -34,10 +35,7 @@ bool ToFloat(double value, float& out) {
 // of the midpoint between two floats), the float's exact value is written instead.
 nlohmann::ordered_json ShortFloat(float value) {
   if (!std::isfinite(value)) throw std::domain_error("cannot write a non-finite number to a file");
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, value);
-  double shortest = 0.0;
-  std::from_chars(text, written.ptr, shortest);
+  double shortest = ReadDouble(ShortestText(value));
   float back = 0.0f;
   if (!ToFloat(shortest, back) || back != value) shortest = static_cast<double>(value);
   // Whole values are written as whole numbers ("2", not "2.0"), as a designer would type them.

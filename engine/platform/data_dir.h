@@ -26,4 +26,11 @@ void ClearCurrentDataDir();
 // CurrentDataDir() + "/" + fileName.
 std::string DataFilePath(std::string_view fileName);
 
+// Makes the data directory's latest changes outlive the run, after a file there was replaced. On a
+// disk the replacement was already flushed and this does nothing. In the browser the directory lives
+// in memory and is copied to the page's IndexedDB in the background: this starts that copy (or, when
+// one is under way, another after it), and a copy that fails is logged; the files stay in memory, so
+// the next call tries again with them.
+void PersistDataDir();
+
 }  // namespace engine

@@ -20,11 +20,12 @@ Haptics::~Haptics() {
 
 void Haptics::Pulse(HapticPulse pulse) {
   pulses_.push_back({pulse, Time::FrameCount()});
-  if (!controller_) return;
   // Strength on the two motors and length in milliseconds: a tap and a firmer knock.
   const bool light = pulse == HapticPulse::Light;
   const Uint16 low = light ? 0x2000 : 0x6000, high = light ? 0x5000 : 0xA000;
   const Uint32 ms = light ? 20 : 40;
+  if (opened_) VibrateDevice(static_cast<int>(ms));
+  if (!controller_) return;
   if (SDL_GameControllerRumble(controller_, low, high, ms) != 0) {
     // This controller cannot rumble; stop asking it.
     SDL_GameControllerClose(controller_);
@@ -33,6 +34,7 @@ void Haptics::Pulse(HapticPulse pulse) {
 }
 
 void Haptics::OpenDevices() {
+  opened_ = true;
   if (controller_) return;
   if (!subsystem_) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {

@@ -1,7 +1,7 @@
 #pragma once
 // Haptics: short impact pulses. Every pulse is recorded (tests and the trace read them); with an SDL
-// game controller attached, once devices are opened, the pulse also rumbles it. A device without
-// rumble gives no feedback: there is no fallback to a plain vibration.
+// game controller attached, once devices are opened, the pulse also rumbles it. In a phone's browser,
+// once devices are opened, the pulse also vibrates the phone where the browser offers vibration.
 
 #include <cstdint>
 #include <vector>
@@ -37,8 +37,13 @@ class Haptics final : public EngineSystem {
   std::vector<HapticRecord> pulses_;
   _SDL_GameController* controller_ = nullptr;
   bool subsystem_ = false;
+  bool opened_ = false;
 };
 
 const char* HapticPulseName(HapticPulse pulse);
+
+// Vibrates the device itself for `milliseconds` where the platform can (a phone's browser, once the
+// player has touched the page); false where it cannot, which is every native build.
+bool VibrateDevice(int milliseconds);
 
 }  // namespace engine

@@ -12,6 +12,7 @@ int RunWindowLoop(Engine& engine, Window& window, Input& input, const WindowLoop
   using Clock = std::chrono::steady_clock;
   Clock::time_point last = Clock::now();
   int frames = 0;
+  double busy = 0.0;
   while (!input.QuitRequested() && (options.maxFrames < 0 || frames < options.maxFrames)) {
     window.PumpEvents(input);
     if (window.Paused()) {
@@ -26,9 +27,11 @@ int RunWindowLoop(Engine& engine, Window& window, Input& input, const WindowLoop
     engine.Tick(options.fixedStep > 0.0f ? options.fixedStep : real);
     ++frames;
     if (options.afterFrame) options.afterFrame(frames);
+    busy += std::chrono::duration<double>(Clock::now() - now).count();
     window.SwapBuffers();
     if (options.afterPresent) options.afterPresent(frames);
   }
+  if (options.finished) options.finished(WindowLoopResult{frames, busy});
   return frames;
 }
 

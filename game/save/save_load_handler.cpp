@@ -30,7 +30,9 @@ Found Examine(const std::string& path) {
 // Moves a damaged file out of the way and says where it went, for the log line.
 std::string KeepAside(const std::string& path) {
   try {
-    return "kept it as " + MoveAside(path);
+    std::string aside = MoveAside(path);
+    engine::PersistDataDir();
+    return "kept it as " + aside;
   } catch (const SaveFileError& e) {
     return std::string("could not keep it aside (") + e.what() + ")";
   }
@@ -53,6 +55,7 @@ void SaveLoadHandler::SaveGameData(const GameData& data) {
   if (!record) throw std::invalid_argument("only SaveData records can be written to the save file");
   const std::vector<uint8_t> bytes = WriteSaveRecord(*record);
   ReplaceFileDurably(SaveFilePath(), bytes, BackupFilePath());
+  engine::PersistDataDir();
 }
 
 std::optional<SaveData> SaveLoadHandler::ReadSaveFile(const std::string& path) {

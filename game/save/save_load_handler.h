@@ -3,7 +3,8 @@
 //
 // A save never damages the previous one: it is written beside it, flushed to disk and renamed into
 // place, and the previous save stays as "Keltrona.save.bak". A save file that cannot be read is
-// moved aside (never deleted) and the backup is loaded in its stead when it reads.
+// moved aside (never deleted) and the backup is loaded in its stead when it reads. After each change
+// the data directory is asked to persist it (in the browser: copied to IndexedDB in the background).
 
 #include <memory>
 #include <optional>

@@ -168,6 +168,33 @@ TEST_F(WindowTest, TheLoopRunsItsFramesAndStandsStillWhileHidden) {
   EXPECT_EQ(engine::Time::FrameCount(), before);
 }
 
+TEST_F(WindowTest, TheLoopReportsItsEndOnceWithTheFramesAndTheirWork) {
+  engine::WindowLoopOptions options;
+  options.maxFrames = 4;
+  options.fixedStep = 1.0f / 60.0f;
+  std::vector<engine::WindowLoopResult> ends;
+  int framesAtEnd = -1;
+  options.afterFrame = [&](int frames) { framesAtEnd = frames; };
+  options.finished = [&](const engine::WindowLoopResult& result) { ends.push_back(result); };
+  auto kept = std::make_shared<int>(7);
+  options.keepAlive = kept;
+  EXPECT_EQ(engine::RunWindowLoop(h->Engine(), *window, engine::Input::Get(), options), 4);
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0].frames, 4);
+  EXPECT_EQ(framesAtEnd, 4);
+  EXPECT_GE(ends[0].busySeconds, 0.0);
+  EXPECT_DOUBLE_EQ(ends[0].MillisecondsPerFrame(), ends[0].busySeconds * 1000.0 / 4);
+
+  // A quit ends it as well, and is reported the same way.
+  engine::Input::Get().RequestQuit();
+  options.maxFrames = 100;
+  EXPECT_EQ(engine::RunWindowLoop(h->Engine(), *window, engine::Input::Get(), options), 0);
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_EQ(ends[1].frames, 0);
+  EXPECT_EQ(ends[1].MillisecondsPerFrame(), 0.0);
+  EXPECT_EQ(kept.use_count(), 2);  // the options' copy; the loop itself keeps nothing past its return
+}
+
 }  // namespace
 
 namespace {

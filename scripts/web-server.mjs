@@ -1,0 +1,75 @@
+// A small static file server for the web build, on 127.0.0.1 only. Compresses with gzip for browsers
+// that ask (as a real host would), and never caches, so a rebuilt game is what the next load gets.
+//
+//   node scripts/web-server.mjs DIR [PORT]     (PORT 0: any free port; the address is printed)
+//
+// The browser test imports serve() from here.
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.json': 'application/json',
+  '.png': 'image/png',
+  '.ico': 'image/x-icon',
+};
+
+export function serve(root, port = 0) {
+  const base = path.resolve(root);
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://localhost');
+    let name = decodeURIComponent(url.pathname);
+    if (name.endsWith('/')) name += 'keltrona.html';
+    const file = path.join(base, path.normalize(name));
+    if (file !== base && !file.startsWith(base + path.sep)) {
+      response.writeHead(403).end('outside the served folder\n');
+      return;
+    }
+    fs.readFile(file, (error, bytes) => {
+      if (error) {
+        response.writeHead(error.code === 'ENOENT' ? 404 : 500, { 'Content-Type': 'text/plain' });
+        response.end(`${name}: ${error.code}\n`);
+        return;
+      }
+      const headers = {
+        'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+        'Cache-Control': 'no-store',
+      };
+      if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+        bytes = zlib.gzipSync(bytes, { level: 6 });
+        headers['Content-Encoding'] = 'gzip';
+      }
+      headers['Content-Length'] = bytes.length;
+      response.writeHead(200, headers);
+      response.end(request.method === 'HEAD' ? undefined : bytes);
+    });
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', () => resolve(server));
+  });
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const [dir, port = '8080'] = process.argv.slice(2);
+  if (!dir) {
+    console.error('usage: node scripts/web-server.mjs DIR [PORT]');
+    process.exit(2);
+  }
+  if (!fs.existsSync(path.join(dir, 'keltrona.html'))) {
+    console.error(`web-server: ${dir}/keltrona.html is not there; build it with scripts/build-web.sh`);
+    process.exit(1);
+  }
+  const server = await serve(dir, Number(port)).catch((error) => {
+    console.error(`web-server: cannot listen on 127.0.0.1:${port}: ${error.message}`);
+    process.exit(1);
+  });
+  console.log(`web-server: the game is at http://127.0.0.1:${server.address().port}/keltrona.html (Ctrl-C stops)`);
+}
