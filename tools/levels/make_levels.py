@@ -95,7 +95,7 @@ def levels():
     P += [point("Reach1", (0, -1.8, 24)), point("Reach2", (0, -2.2, 40)), point("Reach3", (0, -1.8, 56)), point("Rest", (0, -1.8, 75))]
     Z.append(hunt("Hunt1", (0, -1.8, 15), 0.4, (0, 0.5, 25), (0, -3.5, 25), 1.4))
     Z.append(hunt_end("Hunt1End", (0, -1.9, 24)))
-    Z.append(hunt("Hunt2", (0, -2.2, 37), 0.4, (0, -3.8, 47), (0, 0.2, 47), 1.4))
+    Z.append(hunt("Hunt2", (0, -2.2, 37), 0.4, (0, 0.2, 47), (0, -3.8, 47), 1.4))
     Z.append(hunt_end("Hunt2End", (0, -2.1, 47)))
     Z.append(end("EndZone", (0, -1.8, 62)))
     L["shallows"] = ("Shallows", S, P, Z, {})
