@@ -70,6 +70,7 @@ class AutoplayBot final : public engine::Component {
   }
 
   void OnFrame() override {
+    if (!_handlerFollowed) FollowLevelHandler();
     if (!options.autoplay || LevelRunDone()) return;
     const double waited = engine::Time::UnscaledNow() - _since;
     // A test ad on screen: watch it to the end, then close it.
@@ -268,7 +269,20 @@ class AutoplayBot final : public engine::Component {
                         engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
   }
 
+  // --level K: the level handler picks an index at its first frame and at every level change (the
+  // pick seeds the shared draws, so it stays), though the tester's level is what is played. Once the
+  // handler's first frame is past, K is put back as the last level, and again after each later pick,
+  // so every save records the level actually played.
+  void FollowLevelHandler() {
+    _handlerFollowed = true;
+    if (options.level < 0) return;
+    GameManager& gm = *GameManager::instance;
+    gm.levelHandler->lastLevelIndex = options.level;
+    gm.OnBetweenLevels.Append(this, [this] { GameManager::instance->levelHandler->lastLevelIndex = options.level; });
+  }
+
   Phase _phase = Phase::Menu;
+  bool _handlerFollowed = false;
   int64_t _lastShotTap = -10;
   double _since = 0.0;
   int _adTries = 0;

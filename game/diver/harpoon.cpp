@@ -22,13 +22,19 @@ void TraceHit(const engine::SceneObject& object, const char* kind) {
 
 void Harpoon::OnEnable() {
   isHit = false;
+  _hasLastOrigin = false;
   engine::Transform& t = GetTransform();
   _hitCheck = t.ChildCount() > 0 ? &t.GetChild(0) : nullptr;
 }
 
 void Harpoon::OnFirstFrame() {
-  if (GameManager* gm = GameManager::instance.Get()) gm->OnBetweenLevels.Append(this, [this] { isHit = false; });
+  if (GameManager* gm = GameManager::instance.Get()) gm->OnBetweenLevels.Append(this, [this] {
+    isHit = false;
+    _hasLastOrigin = false;
+  });
 }
+
+void Harpoon::BeginShot() { _hasLastOrigin = false; }
 
 void Harpoon::CheckHarpoonHit() {
   const engine::Transform* hitCheck = _hitCheck.Get();
@@ -38,8 +44,18 @@ void Harpoon::CheckHarpoonHit() {
   const engine::Vec3 position = t.Position();
   const engine::Vec3 origin = position - t.Forward() * kBehind;
   const engine::Vec3 direction = hitCheck->Position() - position;
-  const auto hit = engine::Physics::Raycast(origin, direction, kRayLength, static_cast<uint32_t>(gun.allShotableLayers));
-  if (!hit || isHit) return;
+  const float directionLength = glm::length(direction);
+  // The sweep starts where the last check's ray did (0.8 behind the harpoon then, so a fish just
+  // passed still counts) and ends where this check's ray does; the first thing along it is struck.
+  const engine::Vec3 from = _hasLastOrigin ? _lastOrigin : origin;
+  _lastOrigin = origin;
+  _hasLastOrigin = true;
+  if (isHit || !(directionLength > 0.0f)) return;
+  const engine::Vec3 to = origin + direction * (kRayLength / directionLength);
+  const engine::Vec3 sweep = to - from;
+  const float sweepLength = glm::length(sweep);
+  const auto hit = engine::Physics::Raycast(from, sweep, sweepLength, static_cast<uint32_t>(gun.allShotableLayers));
+  if (!hit) return;
   const engine::Collider* collider = hit->collider.Get();
   if (!collider) return;
   engine::SceneObject& object = collider->Owner();

@@ -1,6 +1,8 @@
 #pragma once
-// Harpoon: the tip the diver fires on its rope. While it flies out it casts one short ray along
-// itself each frame: a catchable it meets is caught, an obstacle makes the diver haul the rope back.
+// Harpoon: the tip the diver fires on its rope. While it flies out it casts a ray along itself each
+// frame, from where its short ray started at the last check to where it ends now, so a slow frame
+// that moves the harpoon several units skips nothing in between: a catchable it meets is caught, an
+// obstacle makes the diver haul the rope back.
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -18,10 +20,16 @@ class Harpoon final : public engine::Component {
   void OnEnable() override;
   void OnFirstFrame() override;
 
-  // One hit test from where the harpoon is now.
+  // A new shot: the next hit test sweeps from where the harpoon is then, not from the last shot.
+  void BeginShot();
+
+  // One hit test, swept from the previous check of this shot to where the harpoon is now.
   void CheckHarpoonHit();
 
  private:
   // The hit-check point: the first child, ahead of the harpoon along its forward axis.
   engine::Ref<engine::Transform> _hitCheck;
+  // Where the short ray started at the previous check of this shot, if there was one.
+  engine::Vec3 _lastOrigin{0.0f};
+  bool _hasLastOrigin = false;
 };

@@ -415,6 +415,7 @@ void PlayerMovement::ShootHook() {
   const Vec3 from = muzzle->Position();
   const Vec3 point = from + muzzle->Forward() * 50.0f;
   rope->DoGrapple(point);
+  harpoonScript->BeginShot();
   harpoon->SetParent(nullptr, true);
   UpdatePhase.Append(this, &PlayerMovement::SetHarpoonToLine);
   if (game::Trace::On()) {
@@ -435,6 +436,12 @@ void PlayerMovement::PullBack() {
   // The rope's arrival and a catch's delayed pull can both come in one slow step: the second would
   // restart the return from the already returning rope.
   if (!_harpoonOutward) return;
+  // The rope turns at its target in its own update, before this frame's hit test: the stretch it ran
+  // this frame is tested first, or a fish on it (several units at a low frame rate) is flown past.
+  if (harpoonScript && !harpoonScript->isHit) {
+    SetHarpoonToLine();
+    if (!_harpoonOutward) return;  // something there turned the rope already
+  }
   _harpoonOutward = false;
   grappleEffect->DoPullBack();
   harpoonTransform->SetParent(gunTransform.Get(), true);

@@ -13,36 +13,13 @@
 #include <vector>
 
 #include "tests/app/app_run.h"
+#include "tests/app/level_list.h"
 #include "tests/support/harness.h"
 
 namespace {
 
 using app_testing::AppRun;
 using app_testing::Named;
-
-nlohmann::json ReadJson(const std::string& assetName) {
-  std::ifstream in(testing_support::SourcePath("assets/" + assetName));
-  if (!in) throw std::runtime_error("cannot read assets/" + assetName);
-  return nlohmann::json::parse(in);
-}
-
-// The first component of a type anywhere in a scene or prefab file, or null.
-const nlohmann::json* FindComponent(const nlohmann::json& node, const std::string& type) {
-  if (node.is_array()) {
-    for (const auto& child : node) {
-      if (const nlohmann::json* found = FindComponent(child, type)) return found;
-    }
-    return nullptr;
-  }
-  if (!node.is_object()) return nullptr;
-  if (const auto components = node.find("components"); components != node.end()) {
-    for (const auto& component : *components) {
-      if (component.value("type", "") == type) return &component;
-    }
-  }
-  if (const auto children = node.find("children"); children != node.end()) return FindComponent(*children, type);
-  return nullptr;
-}
 
 // The names of the zones of a template in hierarchy order, which is the order of its path.
 void ZoneNames(const nlohmann::json& node, std::vector<std::string>& names) {
@@ -52,20 +29,10 @@ void ZoneNames(const nlohmann::json& node, std::vector<std::string>& names) {
   for (const auto& child : node.value("children", nlohmann::json::array())) ZoneNames(child, names);
 }
 
-struct Template {
-  int index;
-  std::string file;
-};
-
-std::vector<Template> GameLevels() {
-  std::vector<Template> list;
-  const nlohmann::json scene = ReadJson("scenes/game.json");
-  const nlohmann::json* handler = FindComponent(scene, "LevelHandler");
-  if (!handler) throw std::runtime_error("assets/scenes/game.json has no LevelHandler");
-  int index = 0;
-  for (const auto& file : (*handler)["Levels"]) list.push_back({index++, file.get<std::string>()});
-  return list;
-}
+using level_list::FindComponent;
+using level_list::GameLevels;
+using level_list::ReadJson;
+using level_list::Template;
 
 std::string TestName(const testing::TestParamInfo<Template>& info) {
   std::string stem = std::filesystem::path(info.param.file).stem().string();
@@ -94,7 +61,9 @@ TEST_P(BotWinsTemplate, EveryZoneActsOnceInPathOrderAndTheEndZoneCompletesTheLev
   EXPECT_NE(run.out.find("1 level end in"), std::string::npos) << run.out;
   const auto events = app.Trace("trace.jsonl");
 
-  ASSERT_EQ(Named(events, "level_start").size(), 1u);
+  const auto starts = Named(events, "level_start");
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0]["template"], t.index) << "the template played is the one asked for";
   std::vector<std::string> entered;
   for (const auto& e : Named(events, "zone")) entered.push_back(e["name"]);
   EXPECT_EQ(entered, zones) << t.file;
@@ -110,9 +79,32 @@ TEST_P(BotWinsTemplate, EveryZoneActsOnceInPathOrderAndTheEndZoneCompletesTheLev
   const nlohmann::json progress = app.Progress();
   ASSERT_TRUE(progress.is_object());
   EXPECT_EQ(progress["levelCount"], 2);
+  EXPECT_EQ(progress["lastLevelIndex"], t.index) << "the save names the template played, not the handler's pick";
 }
 
 INSTANTIATE_TEST_SUITE_P(GameLevels, BotWinsTemplate, testing::ValuesIn(GameLevels()), TestName);
+
+// Every level of a run with --level K is template K, and each save on the way records K: the
+// handler's picks at every level change are not what was played.
+TEST(LevelOption, EveryLevelOfTheRunIsTheTemplateAskedForAndEverySaveNamesIt) {
+  const int count = static_cast<int>(GameLevels().size());
+  for (const int k : {3, count - 1}) {
+    SCOPED_TRACE("--level " + std::to_string(k));
+    AppRun app;
+    const auto run = app.Play("--headless --autoplay --level " + std::to_string(k) + " --levels 3 --trace '" +
+                              app.TracePath("trace.jsonl") + "'");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const auto events = app.Trace("trace.jsonl");
+    const auto starts = Named(events, "level_start");
+    ASSERT_EQ(starts.size(), 3u);
+    for (const auto& s : starts) EXPECT_EQ(s["template"], k);
+    EXPECT_EQ(Named(events, "save").size(), 3u);
+    const nlohmann::json progress = app.Progress();
+    ASSERT_TRUE(progress.is_object());
+    EXPECT_EQ(progress["lastLevelIndex"], k);
+    EXPECT_EQ(progress["levelCount"], 1 + static_cast<int>(Named(events, "level_complete").size()));
+  }
+}
 
 TEST(GameLevelList, HasAtLeastTwentyTemplatesEachOnce) {
   const std::vector<Template> list = GameLevels();

@@ -95,7 +95,7 @@ def levels():
     P += [point("Reach1", (0, -1.8, 24)), point("Reach2", (0, -2.2, 40)), point("Reach3", (0, -1.8, 56)), point("Rest", (0, -1.8, 75))]
     Z.append(hunt("Hunt1", (0, -1.8, 15), 0.4, (0, 0.5, 25), (0, -3.5, 25), 1.4))
     Z.append(hunt_end("Hunt1End", (0, -1.9, 24)))
-    Z.append(hunt("Hunt2", (0, -2.2, 37), 0.4, (0, -3.8, 47), (0, 0.2, 47), 1.4))
+    Z.append(hunt("Hunt2", (0, -2.2, 37), 0.4, (0, 0.2, 47), (0, -3.8, 47), 1.4))
     Z.append(hunt_end("Hunt2End", (0, -2.1, 47)))
     Z.append(end("EndZone", (0, -1.8, 62)))
     L["shallows"] = ("Shallows", S, P, Z, {})
@@ -528,7 +528,7 @@ GOALS = {
     "first_catch": (1, 0), "shallows": (2, 0), "kelp_forest": (3, 0), "long_pier": (1, 0), "cliff_dive": (2, 1),
     "stepping_stones": (2, 0), "barrel_roll": (3, 0), "the_wreck": (2, 1), "surf_hopper": (2, 0), "shark_alley": (1, 0),
     "loop_lagoon": (2, 0), "gull_point": (0, 1), "deep_water": (0, 1), "slalom": (1, 0), "whirlpool": (1, 0),
-    "reef_gauntlet": (4, 1), "storm_run": (1, 1),
+    "reef_gauntlet": (3, 1), "storm_run": (1, 1),
 }
 WITH_SEA = os.environ.get("SEA") == "1"
 for slug, (name, S, P, Z, kw, hunts) in LEVELS.items():

@@ -67,6 +67,61 @@ INSTANTIATE_TEST_SUITE_P(AlongTheHarpoon, HarpoonReach,
                                            Reach{0.0f, true}, Reach{0.35f, true},
                                            Reach{0.45f, false}));  // beyond its end
 
+// Two checks of one shot, the harpoon at 10 and then 4 units on at 14 (a slow frame), with a
+// catchable placed after the first: the second check sweeps from 0.8 behind the first position to
+// 0.3 ahead of the second, whatever lies between.
+class HarpoonSweep : public HarpoonTest, public ::testing::WithParamInterface<Reach> {};
+
+TEST_P(HarpoonSweep, CatchesWhatTheHarpoonPassedBetweenTwoChecks) {
+  harpoon->CheckHarpoonHit();
+  CountingCatch& fish = Fish("Fish", GetParam().along);
+  harpoon->GetTransform().SetPosition(Vec3(0, 0, 14));
+  harpoon->CheckHarpoonHit();
+  EXPECT_EQ(fish.hits, GetParam().caught ? 1 : 0) << "fish " << GetParam().along << " along from the first position";
+  EXPECT_EQ(harpoon->isHit, GetParam().caught);
+}
+
+INSTANTIATE_TEST_SUITE_P(BetweenTwoChecks, HarpoonSweep,
+                         ::testing::Values(Reach{-0.95f, false},  // behind where the first ray started
+                                           Reach{-0.75f, true},   // where the first ray started
+                                           Reach{1.0f, true}, Reach{2.0f, true}, Reach{3.0f, true},
+                                           Reach{4.35f, true},    // the second ray's end
+                                           Reach{4.45f, false}));  // beyond it
+
+// A rock and a fish both between two checks: whichever the harpoon passed first is what it struck.
+TEST_F(HarpoonTest, TheFirstThingAlongTheSweepIsStruck) {
+  for (const bool fishFirst : {true, false}) {
+    SCOPED_TRACE(fishFirst ? "fish first" : "rock first");
+    harpoon->isHit = false;
+    harpoon->BeginShot();
+    harpoon->GetTransform().SetPosition(Vec3(0, 0, 10));
+    harpoon->CheckHarpoonHit();
+    engine::SceneObject& rock = Ball("Rock", fishFirst ? 3.0f : 1.5f, "NonShootAble", kObstacleLayer, false);
+    CountingCatch& fish = Fish("Fish", fishFirst ? 1.5f : 3.0f);
+    harpoon->GetTransform().SetPosition(Vec3(0, 0, 14));
+    harpoon->CheckHarpoonHit();
+    EXPECT_TRUE(harpoon->isHit);
+    EXPECT_EQ(fish.hits, fishFirst ? 1 : 0);
+    EXPECT_EQ(diver->IsHarpoonOutward(), fishFirst) << "only the rock turns the rope back";
+    const auto hits = game::Trace::Events("hit");
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.back()["object"], fishFirst ? "Fish" : "Rock");
+    h.Scene().Destroy(rock);
+    h.Scene().Destroy(fish.Owner());
+    h.Step();
+  }
+}
+
+TEST_F(HarpoonTest, ANewShotDoesNotSweepFromTheLastOne) {
+  harpoon->CheckHarpoonHit();
+  CountingCatch& fish = Fish("Fish", 2.0f);
+  harpoon->BeginShot();
+  harpoon->GetTransform().SetPosition(Vec3(0, 0, 14));
+  harpoon->CheckHarpoonHit();
+  EXPECT_EQ(fish.hits, 0) << "the fish lay between the last shot's end and this shot";
+  EXPECT_FALSE(harpoon->isHit);
+}
+
 TEST_F(HarpoonTest, ACatchIsTracedWithItsKind) {
   CountingCatch& gem = Fish("Gem", 0.1f);
   gem.kind = "gem";

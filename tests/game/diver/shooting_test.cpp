@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -156,6 +157,36 @@ TEST_F(ShootingTest, ACatchRidesBackAndIsCollected) {
   EXPECT_EQ(game::Trace::Events("rope_back")[0]["caught"], "Fish");
   EXPECT_LT(glm::distance(fish.GetTransform().Position(), Muzzle().Position()), 1.5f) << "it rode back on the harpoon";
 }
+
+// A slow machine's frames: at full speed and a tenth of a second a frame the harpoon moves several
+// units between two hit tests; a fish on the aim line anywhere along the rope is still caught.
+struct SlowShot {
+  float seconds;  // real time of one frame
+  float ahead;    // the fish's distance in front of the muzzle
+};
+class SlowFrameShot : public ShootingTest, public ::testing::WithParamInterface<SlowShot> {};
+
+TEST_P(SlowFrameShot, CatchesAFishTheHarpoonPassesBetweenFrames) {
+  engine::Time::SetTimeScale(1.0f);
+  HangingCatch& fish = Fish("Fish", GetParam().ahead);
+  diver->Shoot();
+  float farthestStep = 0.0f;
+  Vec3 last = Muzzle().Position();
+  for (int frame = 0; frame < 200 && Count("rope_back") == 0; ++frame) {
+    h.Step(1, GetParam().seconds);
+    if (diver->IsHarpoonOutward()) farthestStep = std::max(farthestStep, glm::distance(HarpoonT().Position(), last));
+    last = HarpoonT().Position();
+  }
+  EXPECT_EQ(fish.hits, 1) << "fish " << GetParam().ahead << " ahead, frames of " << GetParam().seconds
+                          << " s, the harpoon moved up to " << farthestStep << " units a frame";
+  EXPECT_EQ(game::Trace::Events("rope_back")[0]["caught"], "Fish");
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, SlowFrameShot,
+                         ::testing::Values(SlowShot{1.0f / 60.0f, 12.0f}, SlowShot{1.0f / 20.0f, 12.0f},
+                                           SlowShot{1.0f / 10.0f, 7.0f}, SlowShot{1.0f / 10.0f, 12.0f},
+                                           SlowShot{1.0f / 10.0f, 21.0f}, SlowShot{1.0f / 10.0f, 33.0f},
+                                           SlowShot{1.0f / 5.0f, 17.0f}, SlowShot{1.0f / 5.0f, 29.0f}));
 
 TEST_F(ShootingTest, AnObstacleInFrontOfACatchableTurnsTheRopeBack) {
   Ball("Rock", 6.0f, "NonShootAble", kObstacleLayer);
