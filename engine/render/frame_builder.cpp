@@ -271,6 +271,17 @@ void FrameBuilder::AddUi(UiPass& ui, FrameBatches& out) {
   if (ui.Commands().empty()) return;
   const Font& font = ui.GetFont();
   const Vec2 solid = font.Atlas().solidUv;
+  uiRuns_.clear();
+  auto record = [&](Material material, const Sprite* texture, size_t first) {
+    const size_t end = out.ui.size();
+    if (end <= first) return;
+    Vec2 lo(out.ui[first].position), hi = lo;
+    for (size_t i = first + 1; i < end; ++i) {
+      lo = glm::min(lo, Vec2(out.ui[i].position));
+      hi = glm::max(hi, Vec2(out.ui[i].position));
+    }
+    uiRuns_.push_back(UiRun{material, texture, static_cast<uint32_t>(first), static_cast<uint32_t>(end), lo, hi, 0});
+  };
   for (const UiPass::Command& c : ui.Commands()) {
     const size_t first = out.ui.size();
     const Vec2 p = c.rect.position, s = c.rect.size;
@@ -279,11 +290,11 @@ void FrameBuilder::AddUi(UiPass& ui, FrameBatches& out) {
       if (c.kind == UiPass::Kind::Rect) {
         const Vec2 uvs[4] = {solid, solid, solid, solid};
         Quad(out.ui, corners, uvs, PackColor(c.color));
-        Push(out, Material::UiAtlas, nullptr, first, out.ui.size());
+        record(Material::UiAtlas, nullptr, first);
       } else {
         const Vec2 uvs[4] = {Vec2(c.uv.x, c.uv.w), Vec2(c.uv.z, c.uv.w), Vec2(c.uv.z, c.uv.y), Vec2(c.uv.x, c.uv.y)};
         Quad(out.ui, corners, uvs, PackColor(c.color));
-        Push(out, Material::UiImage, c.image.get(), first, out.ui.size());
+        record(Material::UiImage, c.image.get(), first);
       }
       continue;
     }
@@ -316,8 +327,46 @@ void FrameBuilder::AddUi(UiPass& ui, FrameBatches& out) {
       baseline -= font.LineHeight(c.size);
       start = end + 1;
     }
-    Push(out, Material::UiAtlas, nullptr, first, out.ui.size());
+    record(Material::UiAtlas, nullptr, first);
   }
+  GatherUi(out);
+}
+
+// Each texture or program change is a draw of its own, and the software rasteriser pays for every
+// draw far more than for the few pixels a button's label covers. So a UI draw joins the earliest
+// batch of its kind that nothing drawn after that batch overlaps: only draws that do not touch
+// change places, which leaves the picture as it was.
+void FrameBuilder::GatherUi(FrameBatches& out) {
+  uiGroups_.clear();
+  auto overlaps = [](Vec2 lo, Vec2 hi, Vec2 otherLo, Vec2 otherHi) {
+    return lo.x <= otherHi.x && otherLo.x <= hi.x && lo.y <= otherHi.y && otherLo.y <= hi.y;
+  };
+  for (UiRun& run : uiRuns_) {
+    int into = -1;
+    for (int j = static_cast<int>(uiGroups_.size()) - 1; j >= 0; --j) {
+      const UiGroup& group = uiGroups_[static_cast<size_t>(j)];
+      if (group.material == run.material && group.texture == run.texture) into = j;
+      if (overlaps(group.lo, group.hi, run.lo, run.hi)) break;
+    }
+    if (into < 0) {
+      into = static_cast<int>(uiGroups_.size());
+      uiGroups_.push_back(UiGroup{run.material, run.texture, run.lo, run.hi});
+    } else {
+      UiGroup& group = uiGroups_[static_cast<size_t>(into)];
+      group.lo = glm::min(group.lo, run.lo);
+      group.hi = glm::max(group.hi, run.hi);
+    }
+    run.group = static_cast<uint32_t>(into);
+  }
+  uiScratch_.clear();
+  for (size_t g = 0; g < uiGroups_.size(); ++g) {
+    const size_t first = uiScratch_.size();
+    for (const UiRun& run : uiRuns_) {
+      if (run.group == g) uiScratch_.insert(uiScratch_.end(), out.ui.begin() + run.first, out.ui.begin() + run.end);
+    }
+    Push(out, uiGroups_[g].material, uiGroups_[g].texture, first, uiScratch_.size());
+  }
+  out.ui.swap(uiScratch_);
 }
 
 }  // namespace engine

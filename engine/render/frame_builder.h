@@ -26,6 +26,7 @@ class FrameBuilder {
   void AddLines(RenderSystem& system, FrameBatches& out);
   void AddParticles(RenderSystem& system, FrameBatches& out);
   void AddUi(UiPass& ui, FrameBatches& out);
+  void GatherUi(FrameBatches& out);
   void Push(FrameBatches& out, Material material, const Sprite* texture, size_t first, size_t end);
 
   struct SeeThrough {
@@ -42,6 +43,22 @@ class FrameBuilder {
   std::vector<Solid> solid_;
   std::vector<MeshRenderer*> scratch_;
   std::vector<MeshRenderer*> outlined_;
+  // The UI's draws, one per command, then gathered into as few batches as the overlaps allow.
+  struct UiRun {
+    Material material;
+    const Sprite* texture;
+    uint32_t first, end;  // its vertices in the frame's UI list, in command order
+    Vec2 lo, hi;          // its bounds on the canvas
+    uint32_t group;
+  };
+  struct UiGroup {
+    Material material;
+    const Sprite* texture;
+    Vec2 lo, hi;  // the union of its runs' bounds
+  };
+  std::vector<UiRun> uiRuns_;
+  std::vector<UiGroup> uiGroups_;
+  std::vector<UnlitVertex> uiScratch_;
   Vec4 planes_[6];
   Vec3 cameraPosition_{0.0f};
   Vec3 cameraRight_{1.0f, 0.0f, 0.0f};

@@ -155,6 +155,44 @@ TEST_F(FrameBuilderTest, UiRectsAndTextShareOneBatchAndImagesBreakIt) {
   EXPECT_TRUE(Build().batches.empty());
 }
 
+TEST_F(FrameBuilderTest, UiDrawsThatDoNotOverlapJoinTheirKindsBatchAndOverlapsKeepTheirOrder) {
+  engine::UiPass& ui = engine::UiPass::Get();
+  auto rounded = std::make_shared<engine::Sprite>(1, 1, std::vector<uint8_t>{255, 255, 255, 255});
+  auto icon = std::make_shared<engine::Sprite>(1, 1, std::vector<uint8_t>{255, 0, 0, 255});
+  // Three buttons side by side, each a rounded body, a label over it and an icon over that.
+  for (int i = 0; i < 3; ++i) {
+    const float x = 200.0f * static_cast<float>(i);
+    ui.DrawImage({engine::Vec2(x, 0), engine::Vec2(150, 60)}, rounded);
+    ui.DrawText("Go", engine::Vec2(x + 20, 20), 30.0f, engine::Color::White());
+    ui.DrawImage({engine::Vec2(x + 100, 10), engine::Vec2(40, 40)}, icon);
+  }
+  const auto& f = Build();
+  ASSERT_EQ(Materials(), (std::vector<Material>{Material::UiImage, Material::UiAtlas, Material::UiImage}));
+  EXPECT_EQ(f.batches[0].texture, rounded.get());
+  EXPECT_EQ(f.batches[0].count, 18u);  // the three bodies
+  EXPECT_EQ(f.batches[1].count, 36u);  // the three labels, two glyphs each
+  EXPECT_EQ(f.batches[2].texture, icon.get());
+  // Every vertex is still drawn once, each body before what lies on it.
+  EXPECT_EQ(f.ui.size(), 18u + 36u + 18u);
+  EXPECT_FLOAT_EQ(f.ui[f.batches[0].first + 6].position.x, 200.0f);
+}
+
+TEST_F(FrameBuilderTest, UiDrawsNeverMoveBehindWhatTheyOverlap) {
+  engine::UiPass& ui = engine::UiPass::Get();
+  auto card = std::make_shared<engine::Sprite>(1, 1, std::vector<uint8_t>{255, 255, 255, 255});
+  // A label, a card drawn over it, then a second label on the card: the second label may not join
+  // the first's batch, which the card covers.
+  ui.DrawText("A", engine::Vec2(10, 10), 30.0f, engine::Color::White());
+  ui.DrawImage({engine::Vec2(0), engine::Vec2(100)}, card);
+  ui.DrawText("B", engine::Vec2(40, 40), 30.0f, engine::Color::Black());
+  // Far away from everything: a third label joins the first batch.
+  ui.DrawText("C", engine::Vec2(500, 500), 30.0f, engine::Color::Black());
+  const auto& f = Build();
+  ASSERT_EQ(Materials(), (std::vector<Material>{Material::UiAtlas, Material::UiImage, Material::UiAtlas}));
+  EXPECT_EQ(f.batches[0].count, 12u);  // "A" and "C"
+  EXPECT_EQ(f.batches[2].count, 6u);   // "B", over the card
+}
+
 TEST_F(FrameBuilderTest, TextIsPlacedByItsAlignment) {
   engine::UiPass& ui = engine::UiPass::Get();
   const float width = ui.MeasureText("WWW", 100.0f).x;
