@@ -8,7 +8,7 @@
 # usage: scripts/build-web.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/web-common.sh
+. scripts/packages.sh
 
 ensure_packages build-web emscripten dpkg-dev cmake ninja-build pkg-config \
   libglm-dev libtweeny-dev libstb-dev nlohmann-json3-dev fonts-dejavu-core

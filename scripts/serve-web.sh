@@ -4,7 +4,7 @@
 # usage: scripts/serve-web.sh [PORT]   (default 8080)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/web-common.sh
+. scripts/packages.sh
 port="${1:-8080}"
 [[ "$port" =~ ^[0-9]+$ ]] || { echo "usage: scripts/serve-web.sh [PORT]" >&2; exit 2; }
 [ -f build/web/app/keltrona.html ] || bash scripts/build-web.sh

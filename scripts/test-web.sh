@@ -6,7 +6,7 @@
 # usage: scripts/test-web.sh [browser_test.mjs options]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/web-common.sh
+. scripts/packages.sh
 # Node and npm count as there when their commands are (a Node from elsewhere brings its own npm).
 node_packages=()
 command -v node >/dev/null || node_packages+=(nodejs)

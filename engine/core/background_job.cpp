@@ -9,6 +9,14 @@ BackgroundJob::~BackgroundJob() {
   if (thread_.joinable()) thread_.join();
 }
 
+void BackgroundJob::Start(std::function<void()> job) {
+  if (pending_) (void)Finish();
+  job_ = std::move(job);
+  error_ = nullptr;
+  pending_ = true;
+  Launch();
+}
+
 void BackgroundJob::Run() {
   const auto start = std::chrono::steady_clock::now();
   try {

@@ -29,6 +29,7 @@ class BackgroundJob {
 
  private:
   void Run();
+  void Launch();  // runs Run() beside the caller, or here where there are no threads
 
   std::function<void()> job_;
   std::exception_ptr error_;

@@ -2,11 +2,7 @@
 
 namespace engine {
 
-void BackgroundJob::Start(std::function<void()> job) {
-  if (pending_) (void)Finish();
-  job_ = std::move(job);
-  error_ = nullptr;
-  pending_ = true;
+void BackgroundJob::Launch() {
   thread_ = std::thread([this] { Run(); });
 }
 

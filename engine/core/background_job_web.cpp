@@ -3,13 +3,7 @@
 // The browser build has no threads: the job runs now, and Finish only hands over its result.
 namespace engine {
 
-void BackgroundJob::Start(std::function<void()> job) {
-  if (pending_) (void)Finish();
-  job_ = std::move(job);
-  error_ = nullptr;
-  pending_ = true;
-  Run();
-}
+void BackgroundJob::Launch() { Run(); }
 
 bool BackgroundJob::OwnThread() { return false; }
 

@@ -30,7 +30,9 @@ std::string ShortestTextByPrecision(float value) {
 
 }  // namespace detail
 
-std::string ShortestText(double value) {
+namespace {
+template <class Number>
+std::string Shortest(Number value) {
 #if defined(__cpp_lib_to_chars)
   char text[32];
   const auto result = std::to_chars(text, text + sizeof text, value);
@@ -39,16 +41,10 @@ std::string ShortestText(double value) {
   return detail::ShortestTextByPrecision(value);
 #endif
 }
+}  // namespace
 
-std::string ShortestText(float value) {
-#if defined(__cpp_lib_to_chars)
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
-#else
-  return detail::ShortestTextByPrecision(value);
-#endif
-}
+std::string ShortestText(double value) { return Shortest(value); }
+std::string ShortestText(float value) { return Shortest(value); }
 
 double ReadDouble(std::string_view text) {
   double value = 0.0;

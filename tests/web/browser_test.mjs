@@ -84,11 +84,13 @@ function traceEvents(lines) {
   return events;
 }
 
-// How much a screenshot shows: distinct colours and the spread of brightness, read back in a page.
-async function pictureStats(context, png) {
+// What a screenshot shows, read back in a page: its distinct colours and the spread of brightness,
+// and where the start button is (the big orange one in the lower half: the middle of its orange
+// pixels; null when there is none).
+async function readPicture(context, png) {
   const page = await context.newPage();
   await page.setContent('<canvas id="c"></canvas>');
-  const stats = await page.evaluate(async (dataUrl) => {
+  const facts = await page.evaluate(async (dataUrl) => {
     const image = new Image();
     image.src = dataUrl;
     await image.decode();
@@ -100,46 +102,31 @@ async function pictureStats(context, png) {
     const { data } = g.getImageData(0, 0, image.width, image.height);
     const colours = new Set();
     let sum = 0, sum2 = 0;
-    const n = data.length / 4;
+    let n = 0, sx = 0, sy = 0;
+    const pixels = data.length / 4;
     for (let i = 0; i < data.length; i += 4) {
       colours.add((data[i] >> 3) << 10 | (data[i + 1] >> 3) << 5 | (data[i + 2] >> 3));
       const y = 0.299 * data[i] + 0.587 * data[i + 1] + 0.114 * data[i + 2];
       sum += y;
       sum2 += y * y;
-    }
-    const mean = sum / n;
-    return { width: image.width, height: image.height, colours: colours.size, deviation: Math.sqrt(Math.max(0, sum2 / n - mean * mean)) };
-  }, 'data:image/png;base64,' + png.toString('base64'));
-  await page.close();
-  return stats;
-}
-
-// The start button is the big orange one in the lower half: the middle of its orange pixels.
-async function findStartButton(context, png) {
-  const page = await context.newPage();
-  await page.setContent('<canvas id="c"></canvas>');
-  const found = await page.evaluate(async (dataUrl) => {
-    const image = new Image();
-    image.src = dataUrl;
-    await image.decode();
-    const canvas = document.getElementById('c');
-    canvas.width = image.width;
-    canvas.height = image.height;
-    const g = canvas.getContext('2d');
-    g.drawImage(image, 0, 0);
-    const { data } = g.getImageData(0, 0, image.width, image.height);
-    let n = 0, sx = 0, sy = 0;
-    for (let y = Math.floor(image.height / 2); y < image.height; y++) {
-      for (let x = 0; x < image.width; x++) {
-        const i = 4 * (y * image.width + x);
-        if (data[i] > 220 && data[i + 1] > 90 && data[i + 1] < 170 && data[i + 2] < 90) { n++; sx += x; sy += y; }
+      const row = Math.floor(i / 4 / image.width);
+      if (row >= Math.floor(image.height / 2) && data[i] > 220 && data[i + 1] > 90 && data[i + 1] < 170 && data[i + 2] < 90) {
+        n++;
+        sx += (i / 4) % image.width;
+        sy += row;
       }
     }
-    return n > 500 ? { x: sx / n, y: sy / n, pixels: n } : null;
+    const mean = sum / pixels;
+    return {
+      stats: { width: image.width, height: image.height, colours: colours.size, deviation: Math.sqrt(Math.max(0, sum2 / pixels - mean * mean)) },
+      start: n > 500 ? { x: sx / n, y: sy / n, pixels: n } : null,
+    };
   }, 'data:image/png;base64,' + png.toString('base64'));
   await page.close();
-  return found;
+  return facts;
 }
+const pictureStats = async (context, png) => (await readPicture(context, png)).stats;
+const findStartButton = async (context, png) => (await readPicture(context, png)).start;
 
 function notBlank(stats) {
   return stats.colours >= 64 && stats.deviation >= 8;

@@ -1,4 +1,4 @@
-# Shared by the web scripts (sourced): installing missing Debian packages.
+# Sourced by the set-up and web scripts: installing missing Debian packages.
 
 # ensure_packages TAG PACKAGE...: installs those of the packages that are missing (with sudo when not
 # root); TAG prefixes the messages.
