@@ -2,7 +2,11 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <exception>
 #include <new>
+#include <string>
+
+#include "engine/platform/virtual_display.h"
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
@@ -14,6 +18,20 @@ uint64_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed
 std::filesystem::path SourceRoot() {
   const char* root = std::getenv("KELTRONA_SOURCE_DIR");
   return root && *root ? std::filesystem::path(root) : std::filesystem::path(KELTRONA_SOURCE_DIR);
+}
+
+std::unique_ptr<engine::Window> OpenBenchWindow(benchmark::State& state) {
+  std::string why;
+  if (!engine::EnsureDisplay(&why)) {
+    state.SkipWithError(("no display: " + why).c_str());
+    return nullptr;
+  }
+  try {
+    return std::make_unique<engine::Window>(engine::WindowOptions{540, 960, "Keltrona bench", false});
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return nullptr;
+  }
 }
 }  // namespace bench_support
 

@@ -14,7 +14,6 @@
 #include "engine/core/log.h"
 #include "engine/data/asset_library.h"
 #include "engine/data/instantiate.h"
-#include "engine/platform/virtual_display.h"
 #include "engine/platform/window.h"
 #include "engine/render/gles_renderer.h"
 #include "engine/render/render_system.h"
@@ -31,18 +30,8 @@ void LoadDemo() {
 
 void BM_RenderDemoFrame(benchmark::State& state) {
   engine::SetLogEcho(false);
-  std::string why;
-  if (!engine::EnsureDisplay(&why)) {
-    state.SkipWithError(("no display: " + why).c_str());
-    return;
-  }
-  std::unique_ptr<engine::Window> window;
-  try {
-    window = std::make_unique<engine::Window>(engine::WindowOptions{540, 960, "Keltrona bench", false});
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
-    return;
-  }
+  std::unique_ptr<engine::Window> window = bench_support::OpenBenchWindow(state);
+  if (!window) return;
   {
     engine::Engine engine;
     engine::RenderSystem& render = engine::RenderSystem::Get();

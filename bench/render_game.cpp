@@ -24,7 +24,6 @@
 #include "engine/data/instantiate.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/input.h"
-#include "engine/platform/virtual_display.h"
 #include "engine/platform/window.h"
 #include "engine/render/gles_renderer.h"
 #include "engine/render/render_system.h"
@@ -113,18 +112,8 @@ enum class Screen { Menu, Level };
 
 void DrawGame(benchmark::State& state, Screen screen, bool fill) {
   engine::SetLogEcho(false);
-  std::string why;
-  if (!engine::EnsureDisplay(&why)) {
-    state.SkipWithError(("no display: " + why).c_str());
-    return;
-  }
-  std::unique_ptr<engine::Window> window;
-  try {
-    window = std::make_unique<engine::Window>(engine::WindowOptions{540, 960, "Keltrona bench", false});
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
-    return;
-  }
+  std::unique_ptr<engine::Window> window = bench_support::OpenBenchWindow(state);
+  if (!window) return;
   UseScratchDataDir();
   {
     engine::Engine engine;
