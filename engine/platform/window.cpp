@@ -38,8 +38,10 @@ void KeepVideoLoaded() {
 }  // namespace
 
 Window::Window(const WindowOptions& options) {
-  // GLES through EGL on X11 too, as on a phone; touch and mouse stay apart so each arrives once.
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  // Touch and mouse stay apart so each arrives once. On X11 the GLES context comes through GLX (SDL
+  // takes EGL only where GLX cannot give one): mesa's software path presents a GLX frame through
+  // shared memory, an EGL one by sending every pixel down the X socket, which cost 4 ms a frame at
+  // 540 x 960. SDL_VIDEO_X11_FORCE_EGL=1 in the environment still asks for EGL.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // Left to itself SDL would fall back to an invisible off-screen window: a game nobody can see.

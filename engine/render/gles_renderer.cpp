@@ -2,11 +2,14 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/platform/window.h"
 #include "engine/render/font.h"
@@ -102,11 +105,34 @@ void Attribute(GLuint index, GLint size, GLenum type, bool normalized, GLsizei s
                         reinterpret_cast<const void*>(offset));
 }
 
-// The bound texture takes an RGBA picture, with mipmaps, as sprites are drawn.
+// The bound texture takes an RGBA picture, with mipmaps, as sprites are drawn. The smaller levels are
+// averaged here rather than by glGenerateMipmap: mesa's software driver renders those levels and then
+// counts the texture as still being drawn into, so the first draw that reads it in every later frame
+// waited for all the frame's drawing before it.
 void SetUpSpriteTexture(int width, int height, const uint8_t* rgba) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  glGenerateMipmap(GL_TEXTURE_2D);
+  std::vector<uint8_t> above(rgba, rgba + static_cast<size_t>(width) * static_cast<size_t>(height) * 4), below;
+  int level = 0;
+  while (width > 1 || height > 1) {
+    const int w = std::max(width / 2, 1), h = std::max(height / 2, 1);
+    below.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+    for (int y = 0; y < h; ++y) {
+      const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+      for (int x = 0; x < w; ++x) {
+        const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+        for (int c = 0; c < 4; ++c) {
+          auto at = [&](int px, int py) { return above[(static_cast<size_t>(py) * width + px) * 4 + c]; };
+          below[(static_cast<size_t>(y) * w + x) * 4 + c] =
+              static_cast<uint8_t>((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+        }
+      }
+    }
+    glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, below.data());
+    above.swap(below);
+    width = w;
+    height = h;
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -168,6 +194,12 @@ struct GlesRenderer::Impl {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
+    if (getenv("NOMIP")) {
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->Width(), sprite->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, sprite->Pixels().data());
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else
     SetUpSpriteTexture(sprite->Width(), sprite->Height(), sprite->Pixels().data());
     textures.emplace(sprite->Serial(), t);
     return t;
