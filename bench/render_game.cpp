@@ -88,6 +88,7 @@ void CountCoverage(const engine::FrameBatches& f, benchmark::State& state) {
           break;
         case engine::Material::UiAtlas:
         case engine::Material::UiImage:
+        case engine::Material::UiSolid:
           sum += area(ui, f.ui[i].position, f.ui[i + 1].position, f.ui[i + 2].position);
           break;
         default:

@@ -25,8 +25,9 @@ enum class Material : uint8_t {
   Sprite,
   Line,
   Particle,
-  UiAtlas,  // rectangles and text, from the font atlas
+  UiAtlas,  // text, from the font atlas
   UiImage,
+  UiSolid,  // plain rectangles: no texture read, which is most of a software rasteriser's cost for them
 };
 
 // Colours travel as 8-bit RGBA (r in the lowest byte).

@@ -270,7 +270,6 @@ void FrameBuilder::AddParticles(RenderSystem& system, FrameBatches& out) {
 void FrameBuilder::AddUi(UiPass& ui, FrameBatches& out) {
   if (ui.Commands().empty()) return;
   const Font& font = ui.GetFont();
-  const Vec2 solid = font.Atlas().solidUv;
   uiRuns_.clear();
   auto record = [&](Material material, const Sprite* texture, size_t first) {
     const size_t end = out.ui.size();
@@ -288,9 +287,9 @@ void FrameBuilder::AddUi(UiPass& ui, FrameBatches& out) {
     if (c.kind == UiPass::Kind::Rect || c.kind == UiPass::Kind::Image) {
       const Vec3 corners[4] = {Vec3(p, 0), Vec3(p.x + s.x, p.y, 0), Vec3(p + s, 0), Vec3(p.x, p.y + s.y, 0)};
       if (c.kind == UiPass::Kind::Rect) {
-        const Vec2 uvs[4] = {solid, solid, solid, solid};
+        const Vec2 uvs[4] = {};
         Quad(out.ui, corners, uvs, PackColor(c.color));
-        record(Material::UiAtlas, nullptr, first);
+        record(Material::UiSolid, nullptr, first);
       } else {
         const Vec2 uvs[4] = {Vec2(c.uv.x, c.uv.w), Vec2(c.uv.z, c.uv.w), Vec2(c.uv.z, c.uv.y), Vec2(c.uv.x, c.uv.y)};
         Quad(out.ui, corners, uvs, PackColor(c.color));

@@ -114,6 +114,8 @@ void main() {
   float d = texture(uTexture, vUv).r;
   float w = max(fwidth(d) * 0.7, 0.004);
   vec4 color = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
+#elif MODE == 3
+  vec4 color = vColor;
 #else
   vec4 color = texture(uTexture, vUv) * vColor;
 #endif

@@ -15,5 +15,6 @@ extern const char* const kUnlitFragment;
 inline constexpr int kModeTexture = 0;
 inline constexpr int kModeDisc = 1;
 inline constexpr int kModeDistanceField = 2;
+inline constexpr int kModePlain = 3;  // the vertex colour alone
 
 }  // namespace engine::gles_shaders

@@ -129,17 +129,20 @@ TEST_F(FrameBuilderTest, UnderwaterTheBackgroundTakesTheWatersColour) {
   EXPECT_FALSE(Build().underwater);
 }
 
-TEST_F(FrameBuilderTest, UiRectsAndTextShareOneBatchAndImagesBreakIt) {
+TEST_F(FrameBuilderTest, UiRectsTextAndImagesDrawEachWithTheirOwnKind) {
   engine::UiPass& ui = engine::UiPass::Get();
   ui.DrawRect({engine::Vec2(0), engine::Vec2(100)}, engine::Color::Black());
   ui.DrawText("Hi", engine::Vec2(10, 10), 40.0f, engine::Color::White());
   auto image = std::make_shared<engine::Sprite>(1, 1, std::vector<uint8_t>{255, 0, 0, 255});
   ui.DrawImage({engine::Vec2(0), engine::Vec2(10)}, image);
   ui.DrawRect({engine::Vec2(0), engine::Vec2(5)}, engine::Color::White());
-  EXPECT_EQ(Materials(), (std::vector<Material>{Material::UiAtlas, Material::UiImage, Material::UiAtlas}));
+  // Each overlaps the one before, so they keep their order.
+  EXPECT_EQ(Materials(),
+            (std::vector<Material>{Material::UiSolid, Material::UiAtlas, Material::UiImage, Material::UiSolid}));
   const auto& f = Build();
-  EXPECT_EQ(f.batches[0].count, 6u + 12u);  // the rectangle and two glyphs
-  EXPECT_EQ(f.batches[1].texture, image.get());
+  EXPECT_EQ(f.batches[0].count, 6u);   // the rectangle
+  EXPECT_EQ(f.batches[1].count, 12u);  // two glyphs
+  EXPECT_EQ(f.batches[2].texture, image.get());
   // Painters draw at every render; plain calls only in the frame they were made.
   h.Step();
   int painted = 0;
