@@ -89,6 +89,7 @@ void CountCoverage(const engine::FrameBatches& f, benchmark::State& state) {
         case engine::Material::UiAtlas:
         case engine::Material::UiImage:
         case engine::Material::UiSolid:
+        case engine::Material::UiDisc:
           sum += area(ui, f.ui[i].position, f.ui[i + 1].position, f.ui[i + 2].position);
           break;
         default:

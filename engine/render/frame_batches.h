@@ -28,6 +28,7 @@ enum class Material : uint8_t {
   UiAtlas,  // text, from the font atlas
   UiImage,
   UiSolid,  // plain rectangles: no texture read, which is most of a software rasteriser's cost for them
+  UiDisc,   // parts of discs (rounded corners), their rims worked out per pixel
 };
 
 // Colours travel as 8-bit RGBA (r in the lowest byte).

@@ -284,7 +284,7 @@ void FrameBuilder::AddUi(UiPass& ui, FrameBatches& out) {
   for (const UiPass::Command& c : ui.Commands()) {
     const size_t first = out.ui.size();
     const Vec2 p = c.rect.position, s = c.rect.size;
-    if (c.kind == UiPass::Kind::Rect || c.kind == UiPass::Kind::Image) {
+    if (c.kind == UiPass::Kind::Rect || c.kind == UiPass::Kind::Image || c.kind == UiPass::Kind::Disc) {
       const Vec3 corners[4] = {Vec3(p, 0), Vec3(p.x + s.x, p.y, 0), Vec3(p + s, 0), Vec3(p.x, p.y + s.y, 0)};
       if (c.kind == UiPass::Kind::Rect) {
         const Vec2 uvs[4] = {};
@@ -293,7 +293,11 @@ void FrameBuilder::AddUi(UiPass& ui, FrameBatches& out) {
       } else {
         const Vec2 uvs[4] = {Vec2(c.uv.x, c.uv.w), Vec2(c.uv.z, c.uv.w), Vec2(c.uv.z, c.uv.y), Vec2(c.uv.x, c.uv.y)};
         Quad(out.ui, corners, uvs, PackColor(c.color));
-        record(Material::UiImage, c.image.get(), first);
+        if (c.kind == UiPass::Kind::Disc) {
+          record(Material::UiDisc, nullptr, first);
+        } else {
+          record(Material::UiImage, c.image.get(), first);
+        }
       }
       continue;
     }

@@ -168,7 +168,7 @@ struct GlesRenderer::Impl {
   Program lit, outline;
   // The unlit shader's programs: textured with fog (sprites, lines), bubble discs with fog
   // (particles), distance-field text, textured images and plain rectangles without fog (the UI).
-  Program sprite, disc, text, image, plain;
+  Program sprite, disc, text, image, plain, uiDisc;
   Stream litStream, outlineStream, unlitStream, uiStream;
   GLuint white = 0, atlas = 0;
   std::unordered_map<uint64_t, GLuint> textures;
@@ -234,7 +234,7 @@ struct GlesRenderer::Impl {
     glGenTextures(1, &mipmapped);
     glBindTexture(GL_TEXTURE_2D, mipmapped);
     SetUpSpriteTexture(2, 2, pixels);
-    for (int m = 0; m <= static_cast<int>(Material::UiSolid); ++m) {
+    for (int m = 0; m <= static_cast<int>(Material::UiDisc); ++m) {
       for (GLuint texture : {white, mipmapped}) {
         Apply(static_cast<Material>(m), texture, vaos, f, sun, uiProjection);
         glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -303,12 +303,14 @@ struct GlesRenderer::Impl {
       case Material::Particle:
       case Material::UiAtlas:
       case Material::UiImage:
-      case Material::UiSolid: {
-        const bool ui = material == Material::UiAtlas || material == Material::UiImage || material == Material::UiSolid;
+      case Material::UiSolid:
+      case Material::UiDisc: {
+        const bool ui = material >= Material::UiAtlas;
         const Program& p = material == Material::Particle  ? disc
                            : material == Material::UiAtlas ? text
                            : material == Material::UiImage ? image
                            : material == Material::UiSolid ? plain
+                           : material == Material::UiDisc  ? uiDisc
                                                            : sprite;
         glUseProgram(p.id);
         glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, ui ? &uiProjection[0][0] : &f.viewProjection[0][0]);
@@ -358,6 +360,8 @@ GlesRenderer::GlesRenderer(Window& window) : impl_(std::make_unique<Impl>()) {
                 UnlitPrefix(gles_shaders::kModeTexture, false).c_str());
   g.plain.Build(gles_shaders::kUnlitVertex, gles_shaders::kUnlitFragment, "unlit plain",
                 UnlitPrefix(gles_shaders::kModePlain, false).c_str());
+  g.uiDisc.Build(gles_shaders::kUnlitVertex, gles_shaders::kUnlitFragment, "unlit ui disc",
+                 UnlitPrefix(gles_shaders::kModeUiDisc, false).c_str());
 
   for (Stream* s : {&g.litStream, &g.outlineStream, &g.unlitStream, &g.uiStream}) {
     glGenVertexArrays(1, &s->vao);
@@ -403,7 +407,7 @@ GlesRenderer::~GlesRenderer() {
     glDeleteBuffers(1, &s->vbo);
     glDeleteVertexArrays(1, &s->vao);
   }
-  for (Program* p : {&g.lit, &g.outline, &g.sprite, &g.disc, &g.text, &g.image, &g.plain}) glDeleteProgram(p->id);
+  for (Program* p : {&g.lit, &g.outline, &g.sprite, &g.disc, &g.text, &g.image, &g.plain, &g.uiDisc}) glDeleteProgram(p->id);
 }
 
 void GlesRenderer::SetFillProfile(bool on) {
@@ -411,11 +415,11 @@ void GlesRenderer::SetFillProfile(bool on) {
   impl_->fill.fill(0.0);
 }
 const std::array<double, GlesRenderer::kFillEntries>& GlesRenderer::FillMilliseconds() const { return impl_->fill; }
-static_assert(static_cast<size_t>(Material::UiSolid) + 2 == GlesRenderer::kFillEntries);
+static_assert(static_cast<size_t>(Material::UiDisc) + 2 == GlesRenderer::kFillEntries);
 const char* GlesRenderer::FillEntryName(size_t entry) {
   static constexpr const char* kNames[kFillEntries] = {"lit",      "lit_outlined", "outline_hull", "lit_transparent", "sprite",
                                                        "line",     "particle",     "ui_atlas",     "ui_image",        "ui_solid",
-                                                       "clear_upload"};
+                                                       "ui_disc",  "clear_upload"};
   return entry < kFillEntries ? kNames[entry] : "";
 }
 

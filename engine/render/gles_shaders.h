@@ -16,5 +16,6 @@ inline constexpr int kModeTexture = 0;
 inline constexpr int kModeDisc = 1;
 inline constexpr int kModeDistanceField = 2;
 inline constexpr int kModePlain = 3;  // the vertex colour alone
+inline constexpr int kModeUiDisc = 4;  // a disc filling the unit square of uv
 
 }  // namespace engine::gles_shaders

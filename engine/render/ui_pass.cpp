@@ -31,6 +31,15 @@ void UiPass::DrawImage(const UiRect& rect, std::shared_ptr<const Sprite> image, 
   commands_.push_back(std::move(c));
 }
 
+void UiPass::DrawDisc(const UiRect& rect, const Color& color, const Vec4& uv) {
+  Command c;
+  c.kind = Kind::Disc;
+  c.rect = rect;
+  c.color = color;
+  c.uv = uv;
+  commands_.push_back(std::move(c));
+}
+
 void UiPass::DrawText(std::string_view text, Vec2 position, float size, const Color& color, TextAlign align) {
   if (text.empty() || size <= 0.0f) return;
   Command c;

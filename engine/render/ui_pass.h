@@ -41,6 +41,9 @@ class UiPass {
                  const Vec4& uv = Vec4(0.0f, 0.0f, 1.0f, 1.0f));
   void DrawImage(const UiRect& rect, const Asset<Sprite>& image, const Color& tint = Color::White(),
                  const Vec4& uv = Vec4(0.0f, 0.0f, 1.0f, 1.0f));
+  // Part of a disc that fills the unit square (uv as for an image), its rim a pixel soft at any size:
+  // rounded corners, worked out per pixel rather than read from a texture.
+  void DrawDisc(const UiRect& rect, const Color& color, const Vec4& uv = Vec4(0.0f, 0.0f, 1.0f, 1.0f));
   // The first line's baseline starts at position.y; x is the left end, the middle or the right end
   // of each line as align says. '\n' starts a new line below.
   void DrawText(std::string_view text, Vec2 position, float size, const Color& color, TextAlign align = TextAlign::Left);
@@ -57,7 +60,7 @@ class UiPass {
   void RemovePainter(int id);
 
   // Renderer side.
-  enum class Kind : uint8_t { Rect, Image, Text };
+  enum class Kind : uint8_t { Rect, Image, Text, Disc };
   struct Command {
     Kind kind = Kind::Rect;
     TextAlign align = TextAlign::Left;

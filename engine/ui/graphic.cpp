@@ -5,13 +5,12 @@
 #include <vector>
 
 #include "engine/render/sprite.h"
-#include "engine/ui/ui_shapes.h"
 
 namespace engine {
 
 namespace {
-// Canvas units of an edge drawn from the round image next to its rim: 8 pixels at the game's window
-// size, beyond the reach of any mipmap level's filter of the one soft texel at the rim.
+// Canvas units of an edge drawn as part of the disc next to its rim (8 pixels at the game's window
+// size), well beyond the rim's one soft pixel; the rest of the edge is a plain rectangle.
 constexpr float kRimStrip = 16.0f;
 }  // namespace
 
@@ -28,11 +27,9 @@ void UiPainter::Rect(Vec2 canvasMin, Vec2 canvasSize, const Color& color, float 
     pass_.DrawRect(UiRect{p, s}, color);
     return;
   }
-  // Nine pieces of one round image: quarter circles in the corners, its solid middle elsewhere. The
-  // round image is opaque white but for its rim, so the middle and all of each edge but a strip along
-  // the rim are drawn as plain rectangles, which cost no texture reads; the strip is wide enough that
-  // no mipmap filtering of the rim reaches past it, so the pixels come out the same.
-  const std::shared_ptr<const Sprite>& round = RoundSprite();
+  // Nine pieces of one disc: quarter discs in the corners, its solid middle elsewhere. The disc is
+  // opaque but for its rim, so the middle and all of each edge but a strip along the rim are drawn as
+  // plain rectangles, the cheapest pixels there are.
   const float strip = std::min(r, kRimStrip);
   const float xs[4] = {p.x, p.x + r, p.x + s.x - r, p.x + s.x};
   const float ys[4] = {p.y, p.y + r, p.y + s.y - r, p.y + s.y};
@@ -46,23 +43,23 @@ void UiPainter::Rect(Vec2 canvasMin, Vec2 canvasSize, const Color& color, float 
     pass_.DrawRect(UiRect{Vec2(xs[0] + strip, ys[1]), Vec2(r - strip, ys[2] - ys[1])}, color);
     pass_.DrawRect(UiRect{Vec2(xs[2], ys[1]), Vec2(r - strip, ys[2] - ys[1])}, color);
   }
-  // The corners, and the rim strips of the edges with the part of the image they show.
-  const float rimV = 0.5f * strip / r;  // the strip's share of the image's half
+  // The corners, and the rim strips of the edges with the part of the disc they show.
+  const float rimV = 0.5f * strip / r;  // the strip's share of the disc's half
   const float us[4] = {0.0f, 0.5f, 0.5f, 1.0f};
-  const float vs[4] = {1.0f, 0.5f, 0.5f, 0.0f};  // v runs from the image's top
+  const float vs[4] = {1.0f, 0.5f, 0.5f, 0.0f};  // v runs from the top, as for images
   for (int row = 0; row < 3; row += 2) {
     for (int col = 0; col < 3; col += 2) {
       const UiRect corner{Vec2(xs[col], ys[row]), Vec2(xs[col + 1] - xs[col], ys[row + 1] - ys[row])};
-      pass_.DrawImage(corner, round, color, Vec4(us[col], vs[row + 1], us[col + 1], vs[row]));
+      pass_.DrawDisc(corner, color, Vec4(us[col], vs[row + 1], us[col + 1], vs[row]));
     }
   }
   if (xs[2] > xs[1]) {
-    pass_.DrawImage(UiRect{Vec2(xs[1], ys[0]), Vec2(xs[2] - xs[1], strip)}, round, color, Vec4(0.5f, 1.0f - rimV, 0.5f, 1.0f));
-    pass_.DrawImage(UiRect{Vec2(xs[1], ys[3] - strip), Vec2(xs[2] - xs[1], strip)}, round, color, Vec4(0.5f, 0.0f, 0.5f, rimV));
+    pass_.DrawDisc(UiRect{Vec2(xs[1], ys[0]), Vec2(xs[2] - xs[1], strip)}, color, Vec4(0.5f, 1.0f - rimV, 0.5f, 1.0f));
+    pass_.DrawDisc(UiRect{Vec2(xs[1], ys[3] - strip), Vec2(xs[2] - xs[1], strip)}, color, Vec4(0.5f, 0.0f, 0.5f, rimV));
   }
   if (ys[2] > ys[1]) {
-    pass_.DrawImage(UiRect{Vec2(xs[0], ys[1]), Vec2(strip, ys[2] - ys[1])}, round, color, Vec4(0.0f, 0.5f, rimV, 0.5f));
-    pass_.DrawImage(UiRect{Vec2(xs[3] - strip, ys[1]), Vec2(strip, ys[2] - ys[1])}, round, color, Vec4(1.0f - rimV, 0.5f, 1.0f, 0.5f));
+    pass_.DrawDisc(UiRect{Vec2(xs[0], ys[1]), Vec2(strip, ys[2] - ys[1])}, color, Vec4(0.0f, 0.5f, rimV, 0.5f));
+    pass_.DrawDisc(UiRect{Vec2(xs[3] - strip, ys[1]), Vec2(strip, ys[2] - ys[1])}, color, Vec4(1.0f - rimV, 0.5f, 1.0f, 0.5f));
   }
 }
 

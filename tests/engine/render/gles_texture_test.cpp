@@ -1,6 +1,7 @@
 // Sprites drawn smaller than their pictures read the texture's smaller levels, which the renderer
 // averages itself: drawn a quarter of its size, a picture shows the average of its pixels, whatever
-// its size (odd sizes included, where a missing level would make the texture read as black).
+// its size (odd sizes included, where a missing level would make the texture read as black). UI discs
+// (rounded corners) are worked out per pixel: round, and soft over about one pixel at their rim.
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,9 @@ std::shared_ptr<engine::Sprite> Checks(int width, int height) {
   return std::make_shared<engine::Sprite>(width, height, std::move(rgba), "checks");
 }
 
-// The sprite as a UI image, `pixels` on a side, in the middle of a black screen.
-engine::FrameBatches ImageFrame(const engine::Sprite& sprite, float pixels, const engine::Vec2& viewport) {
+// The sprite as a UI image (or, without one, a UI disc), `pixels` on a side, in the middle of a black
+// screen.
+engine::FrameBatches ImageFrame(const engine::Sprite* sprite, float pixels, const engine::Vec2& viewport) {
   engine::FrameBatches f;
   f.viewport = viewport;
   f.canvasSize = viewport;
@@ -40,7 +42,7 @@ engine::FrameBatches ImageFrame(const engine::Sprite& sprite, float pixels, cons
                                           {engine::Vec3(hi.x, hi.y, 0), engine::Vec2(1, 0), white},
                                           {engine::Vec3(lo.x, hi.y, 0), engine::Vec2(0, 0), white}};
   for (int i : {0, 1, 2, 0, 2, 3}) f.ui.push_back(corners[i]);
-  f.batches.push_back(engine::Batch{engine::Material::UiImage, &sprite, 0, 6});
+  f.batches.push_back(engine::Batch{sprite ? engine::Material::UiImage : engine::Material::UiDisc, sprite, 0, 6});
   return f;
 }
 
@@ -57,7 +59,7 @@ TEST(GlesTexture, AMinifiedSpriteShowsTheAverageOfItsPixels) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     const std::shared_ptr<engine::Sprite> checks = Checks(c.width, c.height);
     const float side = static_cast<float>(std::max(c.width, c.height)) / 4.0f;
-    const engine::FrameBatches frame = ImageFrame(*checks, side, viewport);
+    const engine::FrameBatches frame = ImageFrame(checks.get(), side, viewport);
     renderer.Draw(frame);
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
@@ -73,6 +75,39 @@ TEST(GlesTexture, AMinifiedSpriteShowsTheAverageOfItsPixels) {
       }
     }
     EXPECT_GT(checked, 8);
+    window->SwapBuffers();
+  }
+}
+
+TEST(GlesTexture, AUiDiscIsRoundWithARimAPixelSoft) {
+  std::string why;
+  std::unique_ptr<engine::Window> window = testing_support::OpenTestWindow(&why);
+  if (!window) GTEST_SKIP() << why;
+  engine::GlesRenderer renderer(*window);
+  const engine::Vec2 viewport(window->DrawableSize());
+  for (const float side : {24.0f, 100.0f, 300.0f}) {
+    SCOPED_TRACE(side);
+    renderer.Draw(ImageFrame(nullptr, side, viewport));
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer.ReadPixels(rgba, w, h));
+    double covered = 0.0;
+    int soft = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+      covered += rgba[i] / 255.0;
+      soft += rgba[i] > 10 && rgba[i] < 245 ? 1 : 0;
+    }
+    const double radius = side * 0.5;
+    EXPECT_NEAR(covered, 3.14159 * radius * radius, 0.03 * 3.14159 * radius * radius);
+    // The soft pixels make a ring about one pixel wide round the rim.
+    EXPECT_GT(soft, 2.0 * 3.14159 * radius * 0.5);
+    EXPECT_LT(soft, 2.0 * 3.14159 * radius * 1.6);
+    // Opaque in the middle, clear in the quad's corners.
+    auto at = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4]; };
+    EXPECT_EQ(at(w / 2, h / 2), 255);
+    const int corner = static_cast<int>(radius * 0.9);
+    EXPECT_EQ(at(w / 2 - corner, h / 2 - corner), 0);
+    EXPECT_EQ(at(w / 2 + corner, h / 2 + corner - 1), 0);
     window->SwapBuffers();
   }
 }

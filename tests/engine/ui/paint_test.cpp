@@ -47,33 +47,30 @@ TEST(CanvasPaint, DrawsActiveWidgetsInChildOrder) {
   EXPECT_EQ(Paint().size(), 1u);
 }
 
-// A rounded rectangle: its corners and the strips along its rim come from the round image, the rest
-// (the middle and the inner parts of the edges, where that image is plain white) are plain rectangles,
-// all together covering the rectangle once.
-TEST(CanvasPaint, RoundedCornersAndRimComeFromTheRoundImageTheRestIsPlain) {
+// A rounded rectangle: its corners and the strips along its rim are parts of a disc, the rest (the
+// middle and the inner parts of the edges, where the disc is solid) are plain rectangles, all together
+// covering the rectangle once.
+TEST(CanvasPaint, RoundedCornersAndRimArePartsOfADiscTheRestIsPlain) {
   ui_test::UiFixture f;
   engine::SceneObject& o = f.Widget("Panel", Vec2(0), Vec2(400, 200));
   o.GetComponent<engine::Image>()->cornerRadius = 40;
   f.h.Step();
   std::span<const UiPass::Command> commands = Paint();
   ASSERT_EQ(commands.size(), 13u);
-  float area = 0, imageArea = 0;
-  int images = 0;
-  const engine::Sprite* round = nullptr;
+  float area = 0, discArea = 0;
+  int discs = 0;
   for (const UiPass::Command& c : commands) {
     area += c.rect.size.x * c.rect.size.y;
     if (c.kind == UiPass::Kind::Rect) continue;
-    ASSERT_EQ(c.kind, UiPass::Kind::Image);
-    ++images;
-    imageArea += c.rect.size.x * c.rect.size.y;
-    if (!round) round = c.image.get();
-    EXPECT_EQ(c.image.get(), round);
-    // Every piece of the image reaches its rim: a u or v of 0 or 1.
+    ASSERT_EQ(c.kind, UiPass::Kind::Disc);
+    ++discs;
+    discArea += c.rect.size.x * c.rect.size.y;
+    // Every piece of the disc reaches its rim: a u or v of 0 or 1.
     EXPECT_TRUE(c.uv.x == 0.0f || c.uv.z == 1.0f || c.uv.y == 0.0f || c.uv.w == 1.0f);
   }
-  EXPECT_EQ(images, 8);
+  EXPECT_EQ(discs, 8);
   EXPECT_NEAR(area, 400.0f * 200.0f, 1e-2f);
-  EXPECT_LT(imageArea, 0.5f * area);  // most of it reads no texture
+  EXPECT_LT(discArea, 0.5f * area);  // most of it is plain
 }
 
 TEST(CanvasPaint, TextSitsWhereItsAlignmentSays) {
