@@ -77,11 +77,12 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
+uniform vec3 uCamera;
+out vec3 vEye;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-  vWorld = aPosition;
+  vEye = aPosition - uCamera;
   vUv = aUv;
   vColor = aColor;
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
@@ -93,13 +94,12 @@ void main() {
 // every pixel, taken or not.
 const char* const kUnlitFragment = R"(
 precision highp float;
-in vec3 vWorld;
+in vec3 vEye;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform vec3 uCamera;
 out vec4 outColor;
 void main() {
 #if MODE == 1
@@ -126,10 +126,9 @@ void main() {
   vec4 color = texture(uTexture, vUv) * vColor;
 #endif
 #if FOG
-  float fog = clamp((length(vWorld - uCamera) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+  float fog = clamp((length(vEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
   color.rgb = mix(color.rgb, uFogColor, fog);
 #endif
-  if (color.a <= 0.002) discard;
   outColor = color;
 }
 )";
