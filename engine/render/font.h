@@ -29,7 +29,7 @@ struct FontAtlas {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> pixels;  // one byte each: 128 on a glyph's edge, more inside
-  Vec2 solidUv{0.0f};           // a point well inside a solid block (plain rectangles no longer read the atlas)
+  Vec2 solidUv{0.0f};           // a point well inside a solid block; kept in the baked file, no drawing reads it
 };
 
 struct BakedFont;

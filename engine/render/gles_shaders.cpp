@@ -117,8 +117,8 @@ void main() {
 #elif MODE == 3
   vec4 color = vColor;
 #elif MODE == 4
-  // Opaque inside, fading out over one pixel across the rim (half covered at 0.496 of the unit square,
-  // where the rounded corners' old 128-texel picture had it).
+  // Opaque inside, fading out over one pixel across the rim, half covered half a texel inside the
+  // edge of a 128-texel disc (0.4961 of the unit square), as the rounded corners were drawn before.
   float d = length(vUv - 0.5);
   float cover = clamp((0.4961 - d) / max(fwidth(d), 1e-5) + 0.5, 0.0, 1.0);
   vec4 color = vec4(vColor.rgb, vColor.a * cover);
