@@ -46,12 +46,33 @@ engine::FrameBatches ImageFrame(const engine::Sprite* sprite, float pixels, cons
   return f;
 }
 
-TEST(GlesTexture, AMinifiedSpriteShowsTheAverageOfItsPixels) {
-  std::string why;
-  std::unique_ptr<engine::Window> window = testing_support::OpenTestWindow(&why);
-  if (!window) GTEST_SKIP() << why;
-  engine::GlesRenderer renderer(*window);
-  const engine::Vec2 viewport(window->DrawableSize());
+// A window and a renderer of its own; Shoot draws a frame and reads it back.
+class GlesTexture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    window = testing_support::OpenTestWindow(&why);
+    if (!window) GTEST_SKIP() << why;
+    renderer = std::make_unique<engine::GlesRenderer>(*window);
+    viewport = engine::Vec2(window->DrawableSize());
+  }
+  void Shoot(const engine::FrameBatches& frame) {
+    renderer->Draw(frame);
+    ASSERT_TRUE(renderer->ReadPixels(rgba, w, h));
+    window->SwapBuffers();
+  }
+  // The red channel of a pixel, rows from the top.
+  int Red(int x, int y) const { return rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4]; }
+  int Blue(int x, int y) const { return rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + 2]; }
+
+  std::unique_ptr<engine::Window> window;
+  std::unique_ptr<engine::GlesRenderer> renderer;
+  engine::Vec2 viewport{0.0f};
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+};
+
+TEST_F(GlesTexture, AMinifiedSpriteShowsTheAverageOfItsPixels) {
   struct Case {
     int width, height;
   };
@@ -59,38 +80,24 @@ TEST(GlesTexture, AMinifiedSpriteShowsTheAverageOfItsPixels) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     const std::shared_ptr<engine::Sprite> checks = Checks(c.width, c.height);
     const float side = static_cast<float>(std::max(c.width, c.height)) / 4.0f;
-    const engine::FrameBatches frame = ImageFrame(checks.get(), side, viewport);
-    renderer.Draw(frame);
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    ASSERT_TRUE(renderer.ReadPixels(rgba, w, h));
+    ASSERT_NO_FATAL_FAILURE(Shoot(ImageFrame(checks.get(), side, viewport)));
     // The inner half of the drawn square, clear of its edges.
     int checked = 0;
     for (int y = static_cast<int>(h / 2 - side / 4); y < static_cast<int>(h / 2 + side / 4); ++y) {
       for (int x = static_cast<int>(w / 2 - side / 4); x < static_cast<int>(w / 2 + side / 4); ++x) {
-        const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
-        ASSERT_NEAR(p[0], 128, 12) << "at " << x << ", " << y;
-        ASSERT_EQ(p[0], p[2]);
+        ASSERT_NEAR(Red(x, y), 128, 12) << "at " << x << ", " << y;
+        ASSERT_EQ(Red(x, y), Blue(x, y));
         ++checked;
       }
     }
     EXPECT_GT(checked, 8);
-    window->SwapBuffers();
   }
 }
 
-TEST(GlesTexture, AUiDiscIsRoundWithARimAPixelSoft) {
-  std::string why;
-  std::unique_ptr<engine::Window> window = testing_support::OpenTestWindow(&why);
-  if (!window) GTEST_SKIP() << why;
-  engine::GlesRenderer renderer(*window);
-  const engine::Vec2 viewport(window->DrawableSize());
+TEST_F(GlesTexture, AUiDiscIsRoundWithARimAPixelSoft) {
   for (const float side : {24.0f, 100.0f, 300.0f}) {
     SCOPED_TRACE(side);
-    renderer.Draw(ImageFrame(nullptr, side, viewport));
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    ASSERT_TRUE(renderer.ReadPixels(rgba, w, h));
+    ASSERT_NO_FATAL_FAILURE(Shoot(ImageFrame(nullptr, side, viewport)));
     double covered = 0.0;
     int soft = 0;
     for (size_t i = 0; i < rgba.size(); i += 4) {
@@ -103,12 +110,10 @@ TEST(GlesTexture, AUiDiscIsRoundWithARimAPixelSoft) {
     EXPECT_GT(soft, 2.0 * 3.14159 * radius * 0.5);
     EXPECT_LT(soft, 2.0 * 3.14159 * radius * 1.6);
     // Opaque in the middle, clear in the quad's corners.
-    auto at = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4]; };
-    EXPECT_EQ(at(w / 2, h / 2), 255);
+    EXPECT_EQ(Red(w / 2, h / 2), 255);
     const int corner = static_cast<int>(radius * 0.9);
-    EXPECT_EQ(at(w / 2 - corner, h / 2 - corner), 0);
-    EXPECT_EQ(at(w / 2 + corner, h / 2 + corner - 1), 0);
-    window->SwapBuffers();
+    EXPECT_EQ(Red(w / 2 - corner, h / 2 - corner), 0);
+    EXPECT_EQ(Red(w / 2 + corner, h / 2 + corner - 1), 0);
   }
 }
 
