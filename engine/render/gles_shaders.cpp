@@ -3,8 +3,11 @@
 namespace engine::gles_shaders {
 
 // Meshes are flat-shaded (each face's three corners carry its normal and the renderer's colour), so a
-// face's light is one colour: worked out once per corner and passed flat, not once per pixel. Only
-// the fog, which follows the distance, is per pixel.
+// face's light is one colour: worked out once per corner and passed flat, not once per pixel. The
+// fog follows the distance from the eye, worked out per corner too and interpolated: across a face
+// that runs a little over the true distance (a chord of it), which against the fog's length moves a
+// pixel by one to three levels of 255 in the scenes' faces. The clamp to 0..1 stays per pixel, so a
+// face reaching into the fog still fades along its length.
 const char* const kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -16,7 +19,8 @@ uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
 uniform vec3 uCamera;
 uniform float uUnderwater;
-out vec3 vEye;
+uniform vec2 uFogRange;
+out float vFog;
 flat out vec4 vColor;
 void main() {
   vec3 n = normalize(aNormal);
@@ -26,21 +30,19 @@ void main() {
   // Under water the reds go first, before the distance swallows everything into the water's colour.
   color *= mix(vec3(1.0), vec3(0.8, 0.95, 1.02), uUnderwater);
   vColor = vec4(color, aColor.a);
-  vEye = aPosition - uCamera;
+  vFog = (length(aPosition - uCamera) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001);
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
 const char* const kLitFragment = R"(#version 300 es
 precision highp float;
-in vec3 vEye;
+in float vFog;
 flat in vec4 vColor;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 out vec4 outColor;
 void main() {
-  float fog = clamp((length(vEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-  outColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
+  outColor = vec4(mix(vColor.rgb, uFogColor, clamp(vFog, 0.0, 1.0)), vColor.a);
 }
 )";
 
