@@ -270,6 +270,7 @@ void FrameBuilder::AddParticles(RenderSystem& system, FrameBatches& out) {
 void FrameBuilder::AddUi(UiPass& ui, FrameBatches& out) {
   if (ui.Commands().empty()) return;
   const Font& font = ui.GetFont();
+  const float pixelsPerUnit = out.canvasSize.x > 0.0f ? out.viewport.x / out.canvasSize.x : 1.0f;
   uiRuns_.clear();
   auto record = [&](Material material, const Sprite* texture, size_t first) {
     const size_t end = out.ui.size();
@@ -303,6 +304,14 @@ void FrameBuilder::AddUi(UiPass& ui, FrameBatches& out) {
     }
     const std::string_view text = ui.TextOf(c);
     const float k = c.size / Font::kAtlasSize;
+    // A glyph's field runs kSpread atlas pixels past its outline on every side, but the text shader
+    // shows only the outline and its soft edge, about a screen pixel either side. Past that every
+    // pixel comes out clear, and on a software rasteriser each one still costs a texture read and a
+    // blend - the padding was half of a big title's quads. So each quad keeps the soft edge and the
+    // pixel beyond it (a screen pixel is 1 / atlasPixel atlas pixels) and one atlas pixel more for
+    // the filtering; the texture coordinates move with it. Small text keeps all of its padding.
+    const float atlasPixel = std::max(k * pixelsPerUnit, 1e-3f);  // screen pixels per atlas pixel
+    const float inset = std::max(0.0f, Font::kSpread - (1.0f + 2.0f / atlasPixel));
     const uint32_t color = PackColor(c.color);
     float baseline = p.y;
     size_t start = 0;
@@ -318,10 +327,14 @@ void FrameBuilder::AddUi(UiPass& ui, FrameBatches& out) {
         previous = cp;
         const Glyph& g = font.GlyphFor(cp);
         if (g.visible) {
-          const Vec2 lo = Vec2(pen, baseline) + g.boxMin * k, hi = Vec2(pen, baseline) + g.boxMax * k;
+          const Vec2 lo = Vec2(pen, baseline) + (g.boxMin + inset) * k;
+          const Vec2 hi = Vec2(pen, baseline) + (g.boxMax - inset) * k;
           const Vec3 corners[4] = {Vec3(lo, 0), Vec3(hi.x, lo.y, 0), Vec3(hi, 0), Vec3(lo.x, hi.y, 0)};
-          const Vec2 uvs[4] = {Vec2(g.uvMin.x, g.uvMax.y), Vec2(g.uvMax.x, g.uvMax.y), Vec2(g.uvMax.x, g.uvMin.y),
-                               Vec2(g.uvMin.x, g.uvMin.y)};
+          // Box units are atlas pixels, so the inset in texture units is the inset times one texel.
+          const Vec2 uvInset = (g.uvMax - g.uvMin) / glm::max(g.boxMax - g.boxMin, Vec2(1.0f)) * inset;
+          const Vec2 uvMin = g.uvMin + uvInset, uvMax = g.uvMax - uvInset;
+          const Vec2 uvs[4] = {Vec2(uvMin.x, uvMax.y), Vec2(uvMax.x, uvMax.y), Vec2(uvMax.x, uvMin.y),
+                               Vec2(uvMin.x, uvMin.y)};
           Quad(out.ui, corners, uvs, color);
         }
         pen += g.advance * k;
