@@ -25,11 +25,26 @@ class UiPainter {
 
   // A rectangle, optionally with rounded corners (radius in canvas units).
   void Rect(Vec2 canvasMin, Vec2 canvasSize, const Color& color, float cornerRadius = 0.0f);
+  // The same, less what lies inside `hidden` (in the pass's units, as OpaqueInside gives them): for a
+  // shadow or a border that an opaque rectangle is drawn over next, whose pixels there would be shaded
+  // only to be covered.
+  void Rect(Vec2 canvasMin, Vec2 canvasSize, const Color& color, float cornerRadius, const UiRect& hidden);
+  // Where Rect, given an opaque colour, draws fully opaque pixels: the plain middle of its pieces,
+  // without the rounded corners and the soft strips along the edges.
+  UiRect OpaqueInside(Vec2 canvasMin, Vec2 canvasSize, float cornerRadius) const;
   void Image(Vec2 canvasMin, Vec2 canvasSize, const std::shared_ptr<const Sprite>& sprite, const Color& tint);
   // Text with its first baseline at a canvas point.
   void Text(std::string_view text, Vec2 canvasBaseline, float size, const Color& color, TextAlign align);
 
  private:
+  // A rectangle in the pass's units: corner, size, corner radius and the width of the soft strips.
+  struct Shape {
+    Vec2 p{0.0f}, s{0.0f};
+    float r = 0.0f, strip = 0.0f;
+  };
+  Shape ShapeOf(Vec2 canvasMin, Vec2 canvasSize, float cornerRadius) const;
+  void Pieces(const Shape& shape, const Color& color, const UiRect* hole);
+
   UiPass& pass_;
   Vec2 center_;
   float scale_;

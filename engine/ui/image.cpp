@@ -23,8 +23,9 @@ void Image::Paint(UiPainter& painter, const RectTransform& rect, const Color& ti
   Vec2 lo = rect.CanvasMin(), size = rect.CanvasSize();
   const float k = std::min(std::abs(rect.CanvasScale().x), std::abs(rect.CanvasScale().y));
   const float radius = cornerRadius * k;
-  if (shadowColor.a > 0.0f) painter.Rect(lo + shadowOffset * k, size, Multiply(shadowColor, tint), radius);
+  const Color fill = Multiply(color, tint);
   if (sprite) {
+    if (shadowColor.a > 0.0f) painter.Rect(lo + shadowOffset * k, size, Multiply(shadowColor, tint), radius);
     if (preserveAspect && sprite->Height() > 0 && size.y != 0.0f) {
       const float aspect = static_cast<float>(sprite->Width()) / static_cast<float>(sprite->Height());
       const Vec2 fitted = std::abs(size.x / size.y) > aspect ? Vec2(size.y * aspect, size.y) : Vec2(size.x, size.x / aspect);
@@ -32,16 +33,20 @@ void Image::Paint(UiPainter& painter, const RectTransform& rect, const Color& ti
       size = fitted;
     }
     std::shared_ptr<const Sprite> shared(sprite.Record()->value, sprite.Get());
-    painter.Image(lo, size, shared, Multiply(color, tint));
+    painter.Image(lo, size, shared, fill);
     return;
   }
   const float border = std::min(borderWidth * k, std::min(std::abs(size.x), std::abs(size.y)) * 0.5f);
-  if (border > 0.0f && borderColor.a > 0.0f) {
-    painter.Rect(lo, size, Multiply(borderColor, tint), radius);
-    painter.Rect(lo + Vec2(border), size - Vec2(2.0f * border), Multiply(color, tint), std::max(radius - border, 0.0f));
-    return;
-  }
-  painter.Rect(lo, size, Multiply(color, tint), radius);
+  const bool bordered = border > 0.0f && borderColor.a > 0.0f;
+  const Vec2 bodyLo = bordered ? lo + Vec2(border) : lo;
+  const Vec2 bodySize = bordered ? size - Vec2(2.0f * border) : size;
+  const float bodyRadius = bordered ? std::max(radius - border, 0.0f) : radius;
+  // An opaque body covers the plain middle of its shape whatever lies under it, so the shadow and the
+  // border leave that out: on a software rasteriser those pixels were a good part of a button's cost.
+  const UiRect hidden = fill.a >= 1.0f ? painter.OpaqueInside(bodyLo, bodySize, bodyRadius) : UiRect{};
+  if (shadowColor.a > 0.0f) painter.Rect(lo + shadowOffset * k, size, Multiply(shadowColor, tint), radius, hidden);
+  if (bordered) painter.Rect(lo, size, Multiply(borderColor, tint), radius, hidden);
+  painter.Rect(bodyLo, bodySize, fill, bodyRadius);
 }
 
 }  // namespace engine

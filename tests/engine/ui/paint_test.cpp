@@ -73,6 +73,32 @@ TEST(CanvasPaint, RoundedCornersAndRimArePartsOfADiscTheRestIsPlain) {
   EXPECT_LT(discArea, 0.5f * area);  // most of it is plain
 }
 
+TEST(CanvasPaint, AShadowUnderAnOpaqueBodyLeavesOutTheBodysMiddleAndUnderASeeThroughOneItIsWhole) {
+  for (const float alpha : {1.0f, 0.6f}) {
+    SCOPED_TRACE(alpha);
+    ui_test::UiFixture f;
+    engine::SceneObject& o = f.Widget("Button", Vec2(0), Vec2(400, 200));
+    auto& image = *o.GetComponent<engine::Image>();
+    image.cornerRadius = 40;
+    image.color = engine::Color(1.0f, 0.5f, 0.1f, alpha);
+    image.shadowColor = engine::Color(0.0f, 0.0f, 0.0f, 0.4f);
+    image.shadowOffset = Vec2(0, -12);
+    image.borderColor = engine::Color::White();
+    image.borderWidth = 6;
+    f.h.Step();
+    float area = 0;
+    for (const UiPass::Command& c : Paint()) area += c.rect.size.x * c.rect.size.y;
+    // Shadow, border and body (inside the border), each whole: their pieces tile each of them.
+    const float whole = 400.0f * 200.0f * 2.0f + 388.0f * 188.0f;
+    if (alpha < 1.0f) {
+      EXPECT_NEAR(area, whole, 1.0f);
+    } else {
+      // The body's middle (all but its corners and soft strips) is left out of the two under it.
+      EXPECT_LT(area, whole - 2.0f * 0.6f * 388.0f * 188.0f);
+    }
+  }
+}
+
 TEST(CanvasPaint, TextSitsWhereItsAlignmentSays) {
   struct Case {
     const char* alignment;
