@@ -21,6 +21,16 @@ float Wrap360(float degrees) {
 
 }  // namespace
 
+// Where the loader picks a function's build by the processor (x86-64 ELF), Euler comes built for AVX as
+// well: three-operand instructions and constants broadcast straight from memory take a fifth of its
+// instructions away. The arithmetic is the same operations in the same order (AVX brings no fused
+// multiply-add), so either build gives the same bits.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define KELTRONA_AVX_CLONE __attribute__((target_clones("avx", "default")))
+#else
+#define KELTRONA_AVX_CLONE
+#endif
+
 Quat AngleAxis(float degrees, const Vec3& axis) {
   return glm::angleAxis(degrees * kDegToRad, glm::normalize(axis));
 }
@@ -74,7 +84,7 @@ inline SinCos4 SinCosDegrees(Float4 degrees) {
 
 }  // namespace
 
-Quat Euler(const Vec3& degrees) {
+KELTRONA_AVX_CLONE Quat Euler(const Vec3& degrees) {
   // Not-a-number fails these tests too, and goes the library's way.
   constexpr float kLimit = 2e7f;
   if (!(std::abs(degrees.x) < kLimit && std::abs(degrees.y) < kLimit && std::abs(degrees.z) < kLimit)) {
