@@ -10,30 +10,23 @@
 #include <vector>
 
 #include "engine/render/frame_batches.h"
-#include "engine/render/gles_renderer.h"
-#include "engine/render/render_system.h"
 #include "engine/render/ui_pass.h"
-#include "tests/support/harness.h"
-#include "tests/support/test_window.h"
+#include "tests/support/ui_shot.h"
 
 namespace {
 
 TEST(TextQuads, EveryGlyphFitsItsQuadWithClearPixelsAllRound) {
+  testing_support::UiShot shot;
   std::string why;
-  std::unique_ptr<engine::Window> window = testing_support::OpenTestWindow(&why);
-  if (!window) GTEST_SKIP() << why;
-  testing_support::Harness h;
-  engine::GlesRenderer renderer(*window);
-  engine::RenderSystem& render = engine::RenderSystem::Get();
-  render.SetViewportSize(renderer.ViewportSize());
-  engine::UiPass& ui = engine::UiPass::Get();
+  if (!shot.Open(&why)) GTEST_SKIP() << why;
+  engine::UiPass& ui = shot.Pass();
+  const engine::Vec2 canvas = shot.CanvasSize();
 
   // Glyphs with round, pointed, descending and wide outlines, each on its own so no neighbour's ink
   // lands in another's quad.
   const std::string glyphs = "KO@gjWi1S";
-  render.BuildFrame();
-  const engine::Vec2 canvas = render.LastBatches().canvasSize;
-  const float pixelsPerUnit = render.LastBatches().viewport.x / canvas.x;
+  testing_support::Picture picture;
+  const float pixelsPerUnit = shot.Shoot(engine::Color::Black(), picture).viewport.x / canvas.x;
   // Glyph heights in screen pixels, from a small label to a title; below about 16 pixels the field's
   // padding is under two pixels and the quads keep all of it.
   for (const float pixels : {16.0f, 24.0f, 40.0f, 80.0f, 160.0f}) {
@@ -46,15 +39,10 @@ TEST(TextQuads, EveryGlyphFitsItsQuadWithClearPixelsAllRound) {
       if (y < size) break;
       ui.DrawText(glyphs.substr(i, 1), engine::Vec2(x, y), size, engine::Color::White());
     }
-    render.BuildFrame();
-    engine::FrameBatches f = render.LastBatches();
-    f.clearColor = engine::Color(0.0f, 0.0f, 0.0f, 1.0f);
-    renderer.Draw(f);
-    std::vector<uint8_t> rgba;
-    int w = 0, hgt = 0;
-    ASSERT_TRUE(renderer.ReadPixels(rgba, w, hgt));
-    window->SwapBuffers();
-    ui.Clear();
+    const engine::FrameBatches& f = shot.Shoot(engine::Color::Black(), picture);
+    const int w = picture.width, hgt = picture.height;
+    ASSERT_GT(w, 0);
+    const std::vector<uint8_t>& rgba = picture.rgba;
 
     const engine::Vec2 toPixels = f.viewport / f.canvasSize;
     auto red = [&](int x, int y) {  // y up, as the canvas

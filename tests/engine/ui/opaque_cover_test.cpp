@@ -9,28 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/gles_renderer.h"
-#include "engine/render/render_system.h"
 #include "engine/render/ui_pass.h"
 #include "engine/ui/graphic.h"
-#include "tests/support/harness.h"
-#include "tests/support/test_window.h"
+#include "tests/support/ui_shot.h"
 
 namespace {
 
 using engine::Vec2;
 
 TEST(OpaqueCover, AShadowAndABorderLeaveOutWhatTheBodyCoversAndThePictureStaysTheSame) {
+  testing_support::UiShot shot;
   std::string why;
-  std::unique_ptr<engine::Window> window = testing_support::OpenTestWindow(&why);
-  if (!window) GTEST_SKIP() << why;
-  testing_support::Harness h;
-  engine::GlesRenderer renderer(*window);
-  engine::RenderSystem& render = engine::RenderSystem::Get();
-  render.SetViewportSize(renderer.ViewportSize());
-  engine::UiPass& pass = engine::UiPass::Get();
-  render.BuildFrame();
-  const Vec2 canvas = render.LastBatches().canvasSize;
+  if (!shot.Open(&why)) GTEST_SKIP() << why;
+  engine::UiPass& pass = shot.Pass();
+  const Vec2 canvas = shot.CanvasSize();
 
   struct Case {
     const char* name;
@@ -49,10 +41,9 @@ TEST(OpaqueCover, AShadowAndABorderLeaveOutWhatTheBodyCoversAndThePictureStaysTh
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<uint8_t> pictures[2];
+    testing_support::Picture pictures[2];
     float drawnArea[2] = {0, 0};
     for (int leaveOut = 0; leaveOut < 2; ++leaveOut) {
-      pass.Clear();
       engine::UiPainter painter(pass, canvas * 0.5f, 1.0f);
       const Vec2 lo = -c.size * 0.5f;
       const Vec2 bodyLo = lo + Vec2(c.border), bodySize = c.size - Vec2(2.0f * c.border);
@@ -62,19 +53,12 @@ TEST(OpaqueCover, AShadowAndABorderLeaveOutWhatTheBodyCoversAndThePictureStaysTh
       if (c.border > 0.0f) painter.Rect(lo, c.size, engine::Color(1.0f, 1.0f, 1.0f, 1.0f), c.radius, hidden);
       painter.Rect(bodyLo, bodySize, engine::Color(0.95f, 0.55f, 0.1f, 1.0f), bodyRadius);
       for (const engine::UiPass::Command& command : pass.Commands()) drawnArea[leaveOut] += command.rect.size.x * command.rect.size.y;
-
-      render.BuildFrame();
-      engine::FrameBatches f = render.LastBatches();
-      f.clearColor = engine::Color(0.2f, 0.45f, 0.7f, 1.0f);
-      renderer.Draw(f);
-      int w = 0, hgt = 0;
-      ASSERT_TRUE(renderer.ReadPixels(pictures[leaveOut], w, hgt));
-      window->SwapBuffers();
+      shot.Shoot(engine::Color(0.2f, 0.45f, 0.7f, 1.0f), pictures[leaveOut]);
     }
-    pass.Clear();
-    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    ASSERT_FALSE(pictures[0].rgba.empty());
+    ASSERT_EQ(pictures[0].rgba.size(), pictures[1].rgba.size());
     size_t differing = 0;
-    for (size_t i = 0; i < pictures[0].size(); ++i) differing += pictures[0][i] != pictures[1][i] ? 1 : 0;
+    for (size_t i = 0; i < pictures[0].rgba.size(); ++i) differing += pictures[0].rgba[i] != pictures[1].rgba[i] ? 1 : 0;
     EXPECT_EQ(differing, 0u);
     // The body's plain middle is most of it: less than the whole shadow (and border) is drawn now,
     // unless the shadow lies clear of the body.
