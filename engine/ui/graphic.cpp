@@ -18,17 +18,17 @@ Color Multiply(const Color& a, const Color& b) { return Color(a.r * b.r, a.g * b
 
 namespace {
 
-// The parts of `piece` outside `hole`: the bands below and above it, then left and right of it, each
-// with its share of the piece's texture rectangle (u from uv.x on the left to uv.z on the right, v
-// from uv.w at the bottom to uv.y at the top, as the pass lays them).
+// The parts of `piece` outside `hole` (all of it when the hole is empty): the bands below and above
+// it, then left and right of it, each with its share of the piece's texture rectangle (u from uv.x on
+// the left to uv.z on the right, v from uv.w at the bottom to uv.y at the top, as the pass lays them).
 template <class Emit>
-void Outside(const UiRect& piece, const Vec4& uv, const UiRect* hole, Emit&& emit) {
+void Outside(const UiRect& piece, const Vec4& uv, const UiRect& hole, Emit&& emit) {
   const Vec2 lo = piece.position, hi = piece.position + piece.size;
-  if (!hole || hole->size.x <= 0.0f || hole->size.y <= 0.0f) {
+  if (hole.size.x <= 0.0f || hole.size.y <= 0.0f) {
     emit(piece, uv);
     return;
   }
-  const Vec2 holeLo = glm::max(hole->position, lo), holeHi = glm::min(hole->position + hole->size, hi);
+  const Vec2 holeLo = glm::max(hole.position, lo), holeHi = glm::min(hole.position + hole.size, hi);
   if (holeLo.x >= holeHi.x || holeLo.y >= holeHi.y) {
     emit(piece, uv);
     return;
@@ -72,21 +72,14 @@ UiRect UiPainter::OpaqueInside(Vec2 canvasMin, Vec2 canvasSize, float cornerRadi
   return area(across) >= area(upright) ? across : upright;
 }
 
-void UiPainter::Rect(Vec2 canvasMin, Vec2 canvasSize, const Color& color, float cornerRadius) {
-  Pieces(ShapeOf(canvasMin, canvasSize, cornerRadius), color, nullptr);
-}
-
 void UiPainter::Rect(Vec2 canvasMin, Vec2 canvasSize, const Color& color, float cornerRadius, const UiRect& hidden) {
-  Pieces(ShapeOf(canvasMin, canvasSize, cornerRadius), color, &hidden);
-}
-
-void UiPainter::Pieces(const Shape& k, const Color& color, const UiRect* hole) {
   if (color.a <= 0.0f) return;
+  const Shape k = ShapeOf(canvasMin, canvasSize, cornerRadius);
   auto plain = [&](const UiRect& piece) {
-    Outside(piece, Vec4(0.0f), hole, [&](const UiRect& part, const Vec4&) { pass_.DrawRect(part, color); });
+    Outside(piece, Vec4(0.0f), hidden, [&](const UiRect& part, const Vec4&) { pass_.DrawRect(part, color); });
   };
   auto disc = [&](const UiRect& piece, const Vec4& uv) {
-    Outside(piece, uv, hole, [&](const UiRect& part, const Vec4& partUv) { pass_.DrawDisc(part, color, partUv); });
+    Outside(piece, uv, hidden, [&](const UiRect& part, const Vec4& partUv) { pass_.DrawDisc(part, color, partUv); });
   };
   const Vec2 p = k.p, s = k.s;
   const float r = k.r;

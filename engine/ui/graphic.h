@@ -23,12 +23,11 @@ class UiPainter {
   float Scale() const { return scale_; }
   UiPass& Pass() { return pass_; }
 
-  // A rectangle, optionally with rounded corners (radius in canvas units).
-  void Rect(Vec2 canvasMin, Vec2 canvasSize, const Color& color, float cornerRadius = 0.0f);
-  // The same, less what lies inside `hidden` (in the pass's units, as OpaqueInside gives them): for a
-  // shadow or a border that an opaque rectangle is drawn over next, whose pixels there would be shaded
-  // only to be covered.
-  void Rect(Vec2 canvasMin, Vec2 canvasSize, const Color& color, float cornerRadius, const UiRect& hidden);
+  // A rectangle, optionally with rounded corners (radius in canvas units), less what lies inside
+  // `hidden` (in the pass's units, as OpaqueInside gives them; empty by default): for a shadow or a
+  // border that an opaque rectangle is drawn over next, whose pixels there would be shaded only to be
+  // covered.
+  void Rect(Vec2 canvasMin, Vec2 canvasSize, const Color& color, float cornerRadius = 0.0f, const UiRect& hidden = {});
   // Where Rect, given an opaque colour, draws fully opaque pixels: the plain middle of its pieces,
   // without the rounded corners and the soft strips along the edges.
   UiRect OpaqueInside(Vec2 canvasMin, Vec2 canvasSize, float cornerRadius) const;
@@ -43,7 +42,6 @@ class UiPainter {
     float r = 0.0f, strip = 0.0f;
   };
   Shape ShapeOf(Vec2 canvasMin, Vec2 canvasSize, float cornerRadius) const;
-  void Pieces(const Shape& shape, const Color& color, const UiRect* hole);
 
   UiPass& pass_;
   Vec2 center_;
