@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -160,6 +161,151 @@ void SetColor3(GLint location, const Color& c) {
   if (location >= 0) glUniform3f(location, c.r, c.g, c.b);
 }
 
+// The UI, kept drawn in a texture of the screen's size while it stays the same from frame to frame
+// (a menu's buttons and titles). Then each frame copies it over the scene in one pass, only over the
+// screen's tiles it touches, instead of shading and blending every layer of it again: shadow, border,
+// body, text shadow and text. A UI that changes at every frame is drawn straight to the screen as
+// before, the comparison all it costs; one that has held still for a frame is drawn into the texture.
+// Its colours are kept premultiplied (the UI's alpha blending, from a clear texture, leaves them so),
+// which makes the copy the same picture up to the rounding of the texture's 8 bits.
+struct UiLayer {
+  static constexpr int kTile = 16;  // pixels: the copy covers whole tiles any UI triangle reaches
+  GLuint framebuffer = 0, texture = 0;
+  glm::ivec2 size{0};
+  Stream cover;
+  GLsizei coverVertices = 0;
+  std::vector<UnlitVertex> cornersScratch;
+  std::vector<uint8_t> tiles;
+  struct Open {
+    int x0, x1, y0;  // tiles
+  };
+  std::vector<Open> open, next;
+  // Last frame's UI, to tell whether this one is the same. Images by their serial: a sprite freed
+  // and another made where it was would share its address.
+  struct SeenBatch {
+    Material material;
+    uint64_t texture;
+    uint32_t first, count;
+    bool operator==(const SeenBatch&) const = default;
+  };
+  static SeenBatch Seen(const Batch& b) { return {b.material, b.texture ? b.texture->Serial() : 0, b.first, b.count}; }
+  std::vector<UnlitVertex> vertices;
+  std::vector<SeenBatch> batches;
+  Vec2 canvas{0.0f};
+  glm::ivec2 seenViewport{0};
+  bool drawn = false;  // the texture holds the UI remembered
+
+  static bool SameVertex(const UnlitVertex& a, const UnlitVertex& b) {
+    return a.position == b.position && a.uv == b.uv && a.color == b.color;
+  }
+
+  // True when the frame's UI (its batches from `first` on) is the one remembered; otherwise
+  // remembers it and forgets the texture's.
+  bool Matches(const FrameBatches& f, size_t first, glm::ivec2 viewport) {
+    const std::span<const Batch> ui(f.batches.data() + first, f.batches.size() - first);
+    const bool same = viewport == seenViewport && f.canvasSize == canvas && ui.size() == batches.size() &&
+                      std::equal(ui.begin(), ui.end(), batches.begin(), [](const Batch& b, const SeenBatch& seen) { return Seen(b) == seen; }) &&
+                      f.ui.size() == vertices.size() &&
+                      std::equal(f.ui.begin(), f.ui.end(), vertices.begin(), SameVertex);
+    if (!same) {
+      batches.clear();
+      for (const Batch& b : ui) batches.push_back(Seen(b));
+      vertices.assign(f.ui.begin(), f.ui.end());
+      canvas = f.canvasSize;
+      seenViewport = viewport;
+      drawn = false;
+    }
+    return same;
+  }
+
+  void Forget() {
+    vertices.clear();
+    batches.clear();
+    seenViewport = glm::ivec2(0);
+    drawn = false;
+  }
+
+  void Resize(glm::ivec2 viewport) {
+    if (!framebuffer) {
+      glGenFramebuffers(1, &framebuffer);
+      glGenTextures(1, &texture);
+      glGenVertexArrays(1, &cover.vao);
+      glGenBuffers(1, &cover.vbo);
+    }
+    if (viewport == size) return;
+    size = viewport;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+      throw std::runtime_error("the UI layer's framebuffer is incomplete (status " + std::to_string(status) + ")");
+    }
+  }
+
+  // The screen's tiles under any UI triangle, as rectangles in canvas units, into the cover stream.
+  void BuildCover(const FrameBatches& f, size_t first) {
+    const int columns = (size.x + kTile - 1) / kTile, rows = (size.y + kTile - 1) / kTile;
+    tiles.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+    const Vec2 toPixels = Vec2(size) / f.canvasSize;
+    for (size_t b = first; b < f.batches.size(); ++b) {
+      const Batch& batch = f.batches[b];
+      for (uint32_t i = batch.first; i + 2 < batch.first + batch.count; i += 3) {
+        Vec2 lo(f.ui[i].position), hi = lo;
+        for (uint32_t k = i + 1; k < i + 3; ++k) {
+          lo = glm::min(lo, Vec2(f.ui[k].position));
+          hi = glm::max(hi, Vec2(f.ui[k].position));
+        }
+        const glm::ivec2 from = glm::clamp(glm::ivec2(glm::floor(lo * toPixels)) / kTile, glm::ivec2(0), glm::ivec2(columns - 1, rows - 1));
+        const glm::ivec2 to = glm::clamp(glm::ivec2(glm::ceil(hi * toPixels) - 1.0f) / kTile, glm::ivec2(0), glm::ivec2(columns - 1, rows - 1));
+        for (int y = from.y; y <= to.y; ++y) {
+          for (int x = from.x; x <= to.x; ++x) tiles[static_cast<size_t>(y) * columns + x] = 1;
+        }
+      }
+    }
+    // Runs of tiles along each row; a run exactly below the same run of the row above extends it.
+    cornersScratch.clear();
+    auto emit = [&](const Open& r, int y1) {
+      const Vec2 lo = Vec2(r.x0 * kTile, r.y0 * kTile) / toPixels;
+      const Vec2 hi = Vec2(std::min(r.x1 * kTile, size.x), std::min(y1 * kTile, size.y)) / toPixels;
+      const UnlitVertex c[4] = {{Vec3(lo, 0), Vec2(0), 0}, {Vec3(hi.x, lo.y, 0), Vec2(0), 0},
+                                {Vec3(hi, 0), Vec2(0), 0}, {Vec3(lo.x, hi.y, 0), Vec2(0), 0}};
+      for (int k : {0, 1, 2, 0, 2, 3}) cornersScratch.push_back(c[k]);
+    };
+    for (int y = 0; y <= rows; ++y) {
+      next.clear();
+      for (int x = 0; y < rows && x < columns;) {
+        if (!tiles[static_cast<size_t>(y) * columns + x]) {
+          ++x;
+          continue;
+        }
+        const int x0 = x;
+        while (x < columns && tiles[static_cast<size_t>(y) * columns + x]) ++x;
+        next.push_back({x0, x, y});
+      }
+      for (const Open& r : open) {
+        auto it = std::find_if(next.begin(), next.end(), [&](const Open& n) { return n.x0 == r.x0 && n.x1 == r.x1; });
+        if (it != next.end()) {
+          it->y0 = r.y0;
+        } else {
+          emit(r, y);
+        }
+      }
+      open.swap(next);
+    }
+    glBindVertexArray(cover.vao);
+    cover.Upload(cornersScratch);
+    UnlitLayout();
+    coverVertices = static_cast<GLsizei>(cornersScratch.size());
+  }
+};
+
 }  // namespace
 
 struct GlesRenderer::Impl {
@@ -167,12 +313,14 @@ struct GlesRenderer::Impl {
   Program lit, outline;
   // The unlit shader's programs: textured with fog (sprites, lines), bubble discs with fog
   // (particles), distance-field text, textured images and plain rectangles without fog (the UI).
-  Program sprite, disc, text, image, plain, uiDisc;
+  Program sprite, disc, text, image, plain, uiDisc, layerProgram;
   Stream litStream, outlineStream, unlitStream, uiStream;
   GLuint white = 0, atlas = 0;
   std::unordered_map<uint64_t, GLuint> textures;
+  UiLayer layer;
   Vec2 lastViewport{0.0f};
   int framesDrawn = 0;
+  bool uiLayer = true;
   bool fillProfile = false;
   std::array<double, kFillEntries> fill{};
   std::chrono::steady_clock::time_point fillMark;
@@ -233,6 +381,18 @@ struct GlesRenderer::Impl {
         glDrawArrays(GL_TRIANGLES, 0, 3);
       }
     }
+    // The UI materials again into the layer, a texture in another pixel format than the window's (so
+    // other code in the driver), and the copy of the layer to the screen.
+    BeginLayer(glm::ivec2(f.viewport));
+    for (int m = static_cast<int>(Material::UiAtlas); m <= static_cast<int>(Material::UiDisc); ++m) {
+      for (GLuint texture : {white, mipmapped}) {
+        Apply(static_cast<Material>(m), texture, vaos, f, sun, uiProjection);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+      }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ApplyLayer(vaos[3], uiProjection);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glDeleteTextures(1, &mipmapped);
     glDeleteVertexArrays(4, vaos.data());
@@ -328,6 +488,33 @@ struct GlesRenderer::Impl {
     }
   }
 
+  // Sends the draws that follow to the UI layer's texture, until the window's framebuffer is bound
+  // again. mesa's software rasteriser keeps a finished scene's framebuffer until it reuses that scene,
+  // and it reuses the first one free; a draw that reads a texture still so held waits for all the
+  // drawing before it, in every frame. With nothing in flight when the layer starts, the layer goes to
+  // the scene every frame takes first, which lets go of it in the next frame.
+  void BeginLayer(glm::ivec2 viewport) {
+    layer.Resize(viewport);
+    glFinish();
+    glBindFramebuffer(GL_FRAMEBUFFER, layer.framebuffer);
+  }
+
+  // The copy of the UI layer over the scene: premultiplied, so its colour is added as it stands.
+  void ApplyLayer(GLuint vao, const Mat4& uiProjection) {
+    glUseProgram(layerProgram.id);
+    glUniformMatrix4fv(layerProgram.viewProjection, 1, GL_FALSE, &uiProjection[0][0]);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, layer.texture);
+    glUniform1i(layerProgram.texture, 0);
+    glBindVertexArray(vao);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  }
+
   void Fog(const Program& p, const FrameBatches& f) {
     const Environment& e = f.environment;
     SetColor3(p.fogColor, f.underwater ? e.underwaterColor : e.fogColor);
@@ -355,6 +542,8 @@ GlesRenderer::GlesRenderer(Window& window) : impl_(std::make_unique<Impl>()) {
                 UnlitPrefix(gles_shaders::kModePlain, false).c_str());
   g.uiDisc.Build(gles_shaders::kUnlitVertex, gles_shaders::kUnlitFragment, "unlit ui disc",
                  UnlitPrefix(gles_shaders::kModeUiDisc, false).c_str());
+  g.layerProgram.Build(gles_shaders::kUnlitVertex, gles_shaders::kUnlitFragment, "unlit layer",
+                       UnlitPrefix(gles_shaders::kModeLayer, false).c_str());
 
   for (Stream* s : {&g.litStream, &g.outlineStream, &g.unlitStream, &g.uiStream}) {
     glGenVertexArrays(1, &s->vao);
@@ -400,7 +589,20 @@ GlesRenderer::~GlesRenderer() {
     glDeleteBuffers(1, &s->vbo);
     glDeleteVertexArrays(1, &s->vao);
   }
-  for (Program* p : {&g.lit, &g.outline, &g.sprite, &g.disc, &g.text, &g.image, &g.plain, &g.uiDisc}) glDeleteProgram(p->id);
+  for (Program* p : {&g.lit, &g.outline, &g.sprite, &g.disc, &g.text, &g.image, &g.plain, &g.uiDisc, &g.layerProgram}) {
+    glDeleteProgram(p->id);
+  }
+  if (g.layer.framebuffer) {
+    glDeleteFramebuffers(1, &g.layer.framebuffer);
+    glDeleteTextures(1, &g.layer.texture);
+    glDeleteBuffers(1, &g.layer.cover.vbo);
+    glDeleteVertexArrays(1, &g.layer.cover.vao);
+  }
+}
+
+void GlesRenderer::SetUiLayer(bool on) {
+  impl_->uiLayer = on;
+  impl_->layer.Forget();
 }
 
 void GlesRenderer::SetFillProfile(bool on) {
@@ -433,30 +635,56 @@ FrameStats GlesRenderer::Draw(const FrameBatches& f) {
   const Mat4 uiProjection = glm::mat4(2.0f / f.canvasSize.x, 0, 0, 0, 0, 2.0f / f.canvasSize.y, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1);
   // After the first frame is out, so the start is not held up by it.
   if (g.framesDrawn++ == 1) g.WarmPipelines(f, sun, uiProjection);
+  // The UI's batches come last.
+  size_t uiFirst = f.batches.size();
+  while (uiFirst > 0 && f.batches[uiFirst - 1].material >= Material::UiAtlas) --uiFirst;
+  // The fill profile times each material's batches, so it draws them all.
+  const bool fromLayer = g.uiLayer && !g.fillProfile && uiFirst < f.batches.size() && g.layer.Matches(f, uiFirst, size);
+
+  g.litStream.Upload(f.lit);
+  g.outlineStream.Upload(f.outline);
+  g.unlitStream.Upload(f.unlit);
+  if (!fromLayer || !g.layer.drawn) g.uiStream.Upload(f.ui);
+  if (fromLayer && !g.layer.drawn) {
+    g.BeginLayer(size);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (size_t i = uiFirst; i < f.batches.size(); ++i) {
+      const Batch& b = f.batches[i];
+      g.Apply(b.material, g.TextureFor(b.texture), g.StreamVaos(), f, sun, uiProjection);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+      ++stats.drawCalls;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    g.layer.BuildCover(f, uiFirst);
+    g.layer.drawn = true;
+  }
+
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
   glClearColor(f.clearColor.r, f.clearColor.g, f.clearColor.b, 1.0f);
   glClearDepthf(1.0f);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-
-  g.litStream.Upload(f.lit);
-  g.outlineStream.Upload(f.outline);
-  g.unlitStream.Upload(f.unlit);
-  g.uiStream.Upload(f.ui);
   g.Book(kFillEntries - 1);
 
   // The scene is left-handed and its projection keeps that orientation, so front faces wind clockwise.
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
 
-  for (const Batch& b : f.batches) {
+  for (size_t i = 0; i < (fromLayer ? uiFirst : f.batches.size()); ++i) {
+    const Batch& b = f.batches[i];
     g.Apply(b.material, g.TextureFor(b.texture), g.StreamVaos(), f, sun, uiProjection);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     g.Book(static_cast<size_t>(b.material));
     ++stats.drawCalls;
-    stats.triangles += static_cast<int>(b.count / 3);
   }
+  if (fromLayer) {
+    g.ApplyLayer(g.layer.cover.vao, uiProjection);
+    glDrawArrays(GL_TRIANGLES, 0, g.layer.coverVertices);
+    ++stats.drawCalls;
+  }
+  for (const Batch& b : f.batches) stats.triangles += static_cast<int>(b.count / 3);
   stats.batches = static_cast<int>(f.batches.size());
   glBindVertexArray(0);
   glDisable(GL_STENCIL_TEST);

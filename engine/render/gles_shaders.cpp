@@ -124,6 +124,9 @@ void main() {
   float d = length(vUv - 0.5);
   float cover = clamp((0.4961 - d) / max(fwidth(d), 1e-5) + 0.5, 0.0, 1.0);
   vec4 color = vec4(vColor.rgb, vColor.a * cover);
+#elif MODE == 5
+  // A layer drawn earlier into a texture the size of the screen, its colours premultiplied.
+  vec4 color = texelFetch(uTexture, ivec2(gl_FragCoord.xy), 0);
 #else
   vec4 color = texture(uTexture, vUv) * vColor;
 #endif

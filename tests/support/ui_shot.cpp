@@ -10,6 +10,7 @@ bool UiShot::Open(std::string* why) {
   if (!window_) return false;
   harness_ = std::make_unique<Harness>();
   renderer_ = std::make_unique<engine::GlesRenderer>(*window_);
+  renderer_->SetUiLayer(false);
   engine::RenderSystem& render = engine::RenderSystem::Get();
   render.SetViewportSize(renderer_->ViewportSize());
   render.BuildFrame();
@@ -22,7 +23,7 @@ const engine::FrameBatches& UiShot::Shoot(const engine::Color& background, Pictu
   render.BuildFrame();
   frame_ = render.LastBatches();
   frame_.clearColor = background;
-  renderer_->Draw(frame_);
+  stats_ = renderer_->Draw(frame_);
   if (!renderer_->ReadPixels(picture.rgba, picture.width, picture.height)) picture = Picture{};
   window_->SwapBuffers();
   Pass().Clear();

@@ -17,8 +17,12 @@ namespace testing_support {
 class UiShot {
  public:
   // Opens the window and the renderer; false, with the reason in *why, when there is no display (the
-  // test then skips).
+  // test then skips). The renderer draws the UI straight to the screen at every shot, as the UI
+  // toolkit made it, unless the test turns its UI layer on.
   bool Open(std::string* why);
+  engine::GlesRenderer& Renderer() { return *renderer_; }
+  // What the last shot's draw counted.
+  const engine::FrameStats& LastStats() const { return stats_; }
   engine::UiPass& Pass() { return engine::UiPass::Get(); }
   // The canvas the UI pass draws on, in its own units.
   engine::Vec2 CanvasSize() const { return canvas_; }
@@ -31,6 +35,7 @@ class UiShot {
   std::unique_ptr<Harness> harness_;
   std::unique_ptr<engine::GlesRenderer> renderer_;
   engine::FrameBatches frame_;
+  engine::FrameStats stats_;
   engine::Vec2 canvas_{0.0f};
 };
 
