@@ -494,6 +494,12 @@ struct GlesRenderer::Impl {
   // drawing before it, in every frame. With nothing in flight when the layer starts, the layer goes to
   // the scene every frame takes first, which lets go of it in the next frame.
   void BeginLayer(glm::ivec2 viewport) {
+    // Built the first time, after the first frame is out: a shader compiled with the driver's cache
+    // cold costs tens of milliseconds of the start.
+    if (!layerProgram.id) {
+      layerProgram.Build(gles_shaders::kUnlitVertex, gles_shaders::kUnlitFragment, "unlit layer",
+                         UnlitPrefix(gles_shaders::kModeLayer, false).c_str());
+    }
     layer.Resize(viewport);
     glFinish();
     glBindFramebuffer(GL_FRAMEBUFFER, layer.framebuffer);
@@ -542,8 +548,6 @@ GlesRenderer::GlesRenderer(Window& window) : impl_(std::make_unique<Impl>()) {
                 UnlitPrefix(gles_shaders::kModePlain, false).c_str());
   g.uiDisc.Build(gles_shaders::kUnlitVertex, gles_shaders::kUnlitFragment, "unlit ui disc",
                  UnlitPrefix(gles_shaders::kModeUiDisc, false).c_str());
-  g.layerProgram.Build(gles_shaders::kUnlitVertex, gles_shaders::kUnlitFragment, "unlit layer",
-                       UnlitPrefix(gles_shaders::kModeLayer, false).c_str());
 
   for (Stream* s : {&g.litStream, &g.outlineStream, &g.unlitStream, &g.uiStream}) {
     glGenVertexArrays(1, &s->vao);
@@ -590,7 +594,7 @@ GlesRenderer::~GlesRenderer() {
     glDeleteVertexArrays(1, &s->vao);
   }
   for (Program* p : {&g.lit, &g.outline, &g.sprite, &g.disc, &g.text, &g.image, &g.plain, &g.uiDisc, &g.layerProgram}) {
-    glDeleteProgram(p->id);
+    if (p->id) glDeleteProgram(p->id);
   }
   if (g.layer.framebuffer) {
     glDeleteFramebuffers(1, &g.layer.framebuffer);
