@@ -173,8 +173,7 @@ struct UiLayer {
   GLuint framebuffer = 0, texture = 0;
   glm::ivec2 size{0};
   Stream cover;
-  GLsizei coverVertices = 0;
-  std::vector<UnlitVertex> cornersScratch;
+  std::vector<UnlitVertex> coverCorners;  // what the cover stream holds
   std::vector<uint8_t> tiles;
   struct Open {
     int x0, x1, y0;  // tiles
@@ -270,13 +269,13 @@ struct UiLayer {
       }
     }
     // Runs of tiles along each row; a run exactly below the same run of the row above extends it.
-    cornersScratch.clear();
+    coverCorners.clear();
     auto emit = [&](const Open& r, int y1) {
       const Vec2 lo = Vec2(r.x0 * kTile, r.y0 * kTile) / toPixels;
       const Vec2 hi = Vec2(std::min(r.x1 * kTile, size.x), std::min(y1 * kTile, size.y)) / toPixels;
       const UnlitVertex c[4] = {{Vec3(lo, 0), Vec2(0), 0}, {Vec3(hi.x, lo.y, 0), Vec2(0), 0},
                                 {Vec3(hi, 0), Vec2(0), 0}, {Vec3(lo.x, hi.y, 0), Vec2(0), 0}};
-      for (int k : {0, 1, 2, 0, 2, 3}) cornersScratch.push_back(c[k]);
+      for (int k : {0, 1, 2, 0, 2, 3}) coverCorners.push_back(c[k]);
     };
     for (int y = 0; y <= rows; ++y) {
       next.clear();
@@ -300,9 +299,8 @@ struct UiLayer {
       open.swap(next);
     }
     glBindVertexArray(cover.vao);
-    cover.Upload(cornersScratch);
+    cover.Upload(coverCorners);
     UnlitLayout();
-    coverVertices = static_cast<GLsizei>(cornersScratch.size());
   }
 };
 
@@ -685,7 +683,7 @@ FrameStats GlesRenderer::Draw(const FrameBatches& f) {
   }
   if (fromLayer) {
     g.ApplyLayer(g.layer.cover.vao, uiProjection);
-    glDrawArrays(GL_TRIANGLES, 0, g.layer.coverVertices);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.layer.coverCorners.size()));
     ++stats.drawCalls;
   }
   for (const Batch& b : f.batches) stats.triangles += static_cast<int>(b.count / 3);
