@@ -81,7 +81,9 @@ void GameManager::Save() {
   // Each field comes from the component that owns it, in the record's order; a scene without one of
   // the owners (a test scene) keeps what the record holds for it.
   const UIManager* ui = UIManager::instance.Get();
-  if (ui) saveData->money = ui->CurrentMoney();
+  // A level already counted as passed whose payout the player has not taken yet is stored with the
+  // money, so no save holds the raised counter without the money it earned.
+  if (ui) saveData->money = ui->CurrentMoney() + ui->UnpaidPayout();
   saveData->levelCount = LevelCounter();
   if (LevelHandler* handler = levelHandler.Get()) saveData->lastLevelIndex = handler->lastLevelIndex;
   if (ui) saveData->unlockProgress = ui->UnlockProgressValue();

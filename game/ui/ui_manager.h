@@ -120,6 +120,11 @@ class UIManager : public Singleton<UIManager> {
   bool FreeHatOffered() const { return _freeHatOffered; }
   int32_t CollectedMoney() const { return _collectedMoney; }
   int32_t CollectedItemCount() const { return _collectedItems; }
+  // The single payout of the level-complete screen while it is open and not yet left (0 otherwise).
+  // The level counter counts the level as passed from the screen's first moment, so a save made
+  // before the player takes single or triple money (the unlock panel's close) stores this with the
+  // money; leaving the screen adds the chosen amount to the money itself.
+  int32_t UnpaidPayout() const;
 
  private:
   static void SetActive(const engine::Ref<engine::SceneObject>& object, bool active);
@@ -138,6 +143,7 @@ class UIManager : public Singleton<UIManager> {
   EndScreen _endScreen = EndScreen::None;
   int _endSerial = 0;
   bool _freeHatOffered = false;
+  bool _catchCounted = false;  // the open level-complete screen has counted the basket
   int32_t _collectedItems = 0;
 
   int32_t _unlockProgressValue = 0;

@@ -17,6 +17,7 @@
 void UIManager::OpenEndScreen(EndScreen screen) {
   _endScreen = screen;
   ++_endSerial;
+  _catchCounted = false;
   // Whatever an earlier screen or the shop's unlock panel left on stays off until this screen shows it.
   SetActive(levelCompletePanel_WatchAdButton, false);
   SetActive(levelCompletePanel_NoThanksButton, false);
@@ -44,6 +45,7 @@ engine::Routine UIManager::ShowLevelCompletePanel(engine::Ref<engine::SceneObjec
   _collectedItems = CaughtItemCount();
   _unlockProgressHolder = _unlockProgressValue + kMeterPerItem * _collectedItems;
   CalculateCollectedMoney();
+  _catchCounted = true;
   // The payout counts the label up from here; without this a level with no catch would show the
   // last level's money.
   if (engine::Text* label = collectedMoneyText.Get()) label->SetText("0");
@@ -60,6 +62,12 @@ engine::Routine UIManager::ShowLevelCompletePanel(engine::Ref<engine::SceneObjec
         if (Current(serial)) UnlockProgressChecker();
       })
       .SetOwner(self);
+}
+
+int32_t UIManager::UnpaidPayout() const {
+  if (_endScreen != EndScreen::Complete) return 0;
+  // Before the screen counts the basket, its list is the count the screen will take.
+  return _catchCounted ? _collectedMoney : kMoneyPerItem * CaughtItemCount();
 }
 
 void UIManager::CalculateCollectedMoney() {
