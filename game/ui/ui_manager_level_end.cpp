@@ -132,6 +132,8 @@ void UIManager::UnlockPanelNoThanksButton(bool isPaid) {
   if (!isPaid) {
     if (game::Trace::On()) game::Trace::Event("meter", {{"from", _unlockProgressValue}, {"to", 0}});
     SetUnlockProgressValue(0);
+    // The level-complete screen behind the panel shows the emptied meter, not the full one.
+    UnlockProgressSetter();
   }
   SetActive(levelCompletePanel_WatchAdButton, true);
   SetActive(levelCompletePanel_NoThanksButton, true);

@@ -172,6 +172,46 @@ TEST(LevelComplete, DecliningTheFreeHatEmptiesTheMeterAndSavesAtOnceTheHatStaysL
   EXPECT_EQ(ReadBack().unlockProgress, 0);
 }
 
+// The two ways the free hat's panel closes with the meter emptied.
+enum class FreeHatClose { Declined, ByAd };
+
+class FreeHatClosed : public testing::TestWithParam<FreeHatClose> {};
+
+TEST_P(FreeHatClosed, TheScreenBehindShowsTheEmptiedMeter) {
+  SaveData stored;
+  stored.unlockProgress = UIManager::kMeterFull;
+  stored.haptic = true;
+  LevelEndScene s(&stored);
+  s.Win(1);
+  ASSERT_GE(s.Until([&] { return s.Active(s.Ui().unlock_NoThanksButton); }), 0.0);
+  const std::string full = s.Ui().unlockProgressText->GetText();
+  ASSERT_EQ(full, std::to_string(UIManager::kMeterFull) + "%") << "the fill showed the full meter";
+  ASSERT_GT(s.Ui().unlockProgressSlider->Value(), 0.0f);
+  if (GetParam() == FreeHatClose::Declined) {
+    ASSERT_TRUE(s.Press("DeclineHatButton"));
+  } else {
+    ASSERT_TRUE(s.Press("WatchAdHatButton"));
+    s.h.Step();
+    ASSERT_TRUE(s.Press("WatchAdHatButton"));
+    ASSERT_TRUE(s.ads->Earn(kCollectHat));
+    s.h.Step(2);
+    ASSERT_TRUE(s.ads->Close(kCollectHat));
+    s.h.Step();
+  }
+  ASSERT_FALSE(s.Active(s.Ui().unlockPanel));
+  ASSERT_EQ(s.Ui().UnlockProgressValue(), 0);
+  ASSERT_TRUE(s.Active(s.Ui().levelCompletePanel));
+  EXPECT_EQ(s.Ui().unlockProgressText->GetText(), "0%");
+  EXPECT_EQ(s.Ui().unlockProgressSlider->Value(), 0.0f);
+  s.Seconds(1.0f);
+  EXPECT_EQ(s.Ui().unlockProgressText->GetText(), "0%") << "and keeps showing it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FreeHatClosed, testing::Values(FreeHatClose::Declined, FreeHatClose::ByAd),
+                         [](const testing::TestParamInfo<FreeHatClose>& info) {
+                           return info.param == FreeHatClose::Declined ? std::string("Declined") : std::string("ByAd");
+                         });
+
 TEST(LevelComplete, EarningTheHatRewardUnlocksAndSavesItEmptiesTheMeterAndShowsTheEndButtons) {
   save_testing::TempDataDir dir;
   game::ScopedTraceCapture trace;
@@ -345,6 +385,26 @@ TEST(LevelEndMends, DelayedButtonsAndTheInterstitialDoNothingOnceTheScreenIsLeft
   EXPECT_FALSE(s.Active(s.Ui().failTryAgainButton));
   EXPECT_FALSE(s.Ui().failTryAgainButton->ActiveSelf()) << "not even on the hidden panel";
   EXPECT_EQ(s.ads->ShowCount(kLevelEnd), 0);
+}
+
+TEST(LevelEndMends, TheLevelCompleteInterstitialDoesNothingOnceTheScreenIsLeft) {
+  game::ScopedTraceCapture trace;
+  LevelEndScene s;
+  s.Win(1);
+  // Left through the triple-money reward, its ad closed, before the interstitial is due.
+  ASSERT_GE(s.Until([&] { return s.Active(s.Ui().levelCompletePanel_WatchAdButton); }), 0.0);
+  ASSERT_FALSE(s.Active(s.Ui().levelCompletePanel_NoThanksButton)) << "the interstitial is not due yet";
+  ASSERT_TRUE(s.Press("TripleMoneyButton"));
+  ASSERT_TRUE(s.ads->Earn(kTripleCoin));
+  s.h.Step(2);
+  ASSERT_TRUE(s.ads->Close(kTripleCoin));
+  s.h.Step();
+  ASSERT_EQ(s.Ui().OpenEndScreen(), UIManager::EndScreen::None);
+  ASSERT_TRUE(s.Active(s.Ui().MainPanel));
+  s.Seconds(2.0f);
+  EXPECT_EQ(s.ads->ShowCount(kLevelEnd), 0) << "no interstitial over the menu";
+  EXPECT_FALSE(s.Ui().levelCompletePanel_NoThanksButton->ActiveSelf()) << "nor a no-thanks button on the hidden panel";
+  for (const auto& ad : game::Trace::Events("ad")) EXPECT_NE(ad["placement"], "level_end") << ad.dump();
 }
 
 TEST(LevelEndMends, AHatRewardAfterTheFreeHatWasDeclinedUnlocksNothing) {
