@@ -84,6 +84,58 @@ INSTANTIATE_TEST_SUITE_P(Placements, EveryPlacement,
                          testing::Values(AdManager::kTripleCoin, AdManager::kAddCoin, AdManager::kCollectHat, AdManager::kPassLevel,
                                          AdManager::kLevelEnd));
 
+class EveryRewardedPlacement : public testing::TestWithParam<int> {};
+
+TEST_P(EveryRewardedPlacement, AShowGrantsOneRewardHoweverOftenTheSdkReportsOne) {
+  const auto placement = static_cast<AdManager::Placement>(GetParam());
+  game::ScopedTraceCapture trace;
+  LevelEndScene s;
+  AdManager& ads = *AdManager::instance;
+  engine::Ad& ad = *ads.PlacementAd(placement);
+  const std::string id = ad.AdUnitId();
+  auto rewards = [&] {
+    size_t n = 0;
+    for (const auto& e : game::Trace::Events("ad")) n += e["placement"] == AdManager::PlacementName(placement) && e["result"] == "rewarded";
+    return n;
+  };
+  void (AdManager::*const shows[])() = {&AdManager::ShowRewardedTripleCoinAd, &AdManager::ShowRewardedAddCoinAd,
+                                        &AdManager::ShowRewardedCollectHatAd, &AdManager::ShowRewardedPassLevelAd};
+  for (int show = 1; show <= 2; ++show) {
+    ad.Load();
+    s.h.Step();
+    ASSERT_TRUE(ad.IsLoaded());
+    (ads.*shows[placement])();
+    ASSERT_EQ(s.ads->ShowCount(id), show);
+    for (int report = 0; report < 3; ++report) ASSERT_TRUE(s.ads->Earn(id));
+    s.h.Step(3);
+    EXPECT_EQ(rewards(), static_cast<size_t>(show)) << "show " << show;
+    ASSERT_TRUE(s.ads->Close(id));
+    s.h.Step();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, EveryRewardedPlacement,
+                         testing::Values(AdManager::kTripleCoin, AdManager::kAddCoin, AdManager::kCollectHat, AdManager::kPassLevel));
+
+TEST(AdPlacements, TheMoneyAdPaysOneRewardAShowWhenTheSdkReportsItTwice) {
+  LevelEndScene s;
+  ASSERT_TRUE(s.Press("HatsButton"));
+  s.Seconds(1.0f);
+  auto watch = [&](int reports) {
+    const int32_t before = s.Ui().CurrentMoney();
+    EXPECT_TRUE(s.Press("MoneyAdButton"));
+    for (int i = 0; i < reports; ++i) EXPECT_TRUE(s.ads->Earn(kAddCoin));
+    s.h.Step(3);
+    EXPECT_TRUE(s.ads->Close(kAddCoin));
+    s.h.Step(2);  // closed, then loaded again
+    return s.Ui().CurrentMoney() - before;
+  };
+  const int32_t one = watch(1);
+  ASSERT_GT(one, 0);
+  EXPECT_EQ(watch(2), one);
+  EXPECT_EQ(watch(1), one) << "and the next show pays again";
+}
+
 TEST(AdPlacements, TheTripleRewardMovesOnOneFrameAfterItsEventAndAClosedAdWithoutItLeavesTheScreen) {
   game::ScopedTraceCapture trace;
   LevelEndScene s;

@@ -7,6 +7,8 @@
 
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/data/operation_binding.h"
+#include "engine/data/registry.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -17,6 +19,15 @@
 #include "game/ui/ui_motors.h"
 #include "tests/support/expect_vec.h"
 #include "tests/support/harness.h"
+
+// What a scene binds to a follower's callback, counting its calls.
+class ArrivalProbe : public engine::Component {
+ public:
+  int arrivals = 0;
+  void Arrived() { ++arrivals; }
+};
+
+KELTRONA_REGISTER_COMPONENT(ArrivalProbe, 0) { type.Operation("Arrived", &ArrivalProbe::Arrived); }
 
 namespace {
 
@@ -99,6 +110,47 @@ TEST(UIFollower, FliesToItsTargetSlowingDownThenHidesItself) {
   EXPECT_LT(frames, 600);
   EXPECT_LE(glm::distance(flyer.GetTransform().LocalPosition(), Vec3(300, 600, 0)), 15.0f);
 }
+
+// Where a follower starts: far off, or already within its arrival distance.
+struct ArrivalCase {
+  const char* name;
+  Vec2 start;
+};
+
+class UIFollowerArrival : public testing::TestWithParam<ArrivalCase> {};
+
+TEST_P(UIFollowerArrival, FiresItsCallbackOnceInTheFrameThatBeginsWithinReach) {
+  CanvasRig r;
+  engine::SceneObject& goal = r.Widget("Target", Vec2(300, 600));
+  engine::SceneObject& flyer = r.Widget("Coin", GetParam().start);
+  auto& probe = r.h.Make("Probe").AddComponent<ArrivalProbe>();
+  auto& follower = flyer.AddComponent<Keltrona::UIFollower>();
+  follower.Target = goal.GetComponent<engine::RectTransform>();
+  follower.mainCanvas = *r.canvasRect;
+  follower.Callback.emplace_back(probe, "Arrived");
+  int frames = 0;
+  while (flyer.ActiveSelf()) {
+    ASSERT_LT(frames, 600) << "never arrived";
+    const auto canvasPoint = [&](engine::SceneObject& o) { return Keltrona::CanvasPointOf(o.GetTransform().Position(), true, nullptr, *r.canvasRect); };
+    const bool withinReach = glm::distance(canvasPoint(flyer), canvasPoint(goal)) <= Keltrona::UIFollower::kArrival;
+    EXPECT_EQ(probe.arrivals, 0) << "frame " << frames;
+    r.h.Step();
+    ++frames;
+    // The frame that began within reach is the one that arrives; any other leaves it flying.
+    EXPECT_EQ(probe.arrivals, withinReach ? 1 : 0) << "frame " << frames;
+    EXPECT_EQ(flyer.ActiveSelf(), !withinReach) << "frame " << frames;
+  }
+  r.h.Step(60);
+  EXPECT_EQ(probe.arrivals, 1) << "once, not every frame after";
+  // Shown again on its target, it arrives again: once more.
+  flyer.SetActive(true);
+  r.h.Step(60);
+  EXPECT_EQ(probe.arrivals, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, UIFollowerArrival,
+                         testing::Values(ArrivalCase{"FarOff", Vec2(-300, -600)}, ArrivalCase{"WithinReach", Vec2(305, 590)}),
+                         [](const testing::TestParamInfo<ArrivalCase>& info) { return std::string(info.param.name); });
 
 TEST(ParticleFollower, PullsOldParticlesToTheTargetAndStopsOnesOnIt) {
   CanvasRig r;

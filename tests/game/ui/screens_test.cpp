@@ -124,6 +124,51 @@ TEST(GameScreens, TheGoalLabelsOfAThreeFishLevel) {
   EXPECT_EQ(burst.ParticleCount(), 0);
 }
 
+// A goal of each kind, reached in one level and again in the next.
+enum class Goal { Fish, Gem };
+
+class GoalReachedAgain : public testing::TestWithParam<Goal> {};
+
+TEST_P(GoalReachedAgain, BurstsAndTurnsGreenAgainInTheNextLevel) {
+  const bool fish = GetParam() == Goal::Fish;
+  game::ScopedTraceCapture trace;
+  GameScene s;
+  s.h.Step();
+  LevelNeedTracker& needs = *s.Ui().levelNeeds;
+  engine::SceneObject& group = needs.GetTransform().GetChild(fish ? 0 : 1).Owner();
+  auto& burst = *group.GetTransform().GetChild(1).Owner().GetComponent<engine::ParticleSystem>();
+  engine::Text& label = fish ? *needs.FishText() : *needs.GemText();
+  constexpr int kGoal = 2;
+  for (int level = 1; level <= 2; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    if (fish) {
+      needs.SetLevelNeeds(kGoal, 0);
+    } else {
+      needs.SetLevelNeeds(0, kGoal);
+    }
+    ASSERT_TRUE(s.Press("StartButton"));
+    ASSERT_TRUE(group.ActiveSelf());
+    for (int i = 0; i < kGoal; ++i) {
+      if (fish) {
+        needs.AddFishToNeeds();
+      } else {
+        needs.AddGemToNeeds();
+      }
+    }
+    s.h.Step();
+    EXPECT_EQ(label.color, LevelNeedTracker::kReached);
+    EXPECT_GT(burst.ParticleCount(), 0) << "the burst plays";
+    EXPECT_EQ(game::Trace::Events("goal_reached").size(), static_cast<size_t>(level));
+    // Between levels the label and the burst are reset for the next level's goal.
+    s.Game().OnBetweenLevels.Raise();
+    ASSERT_EQ(burst.ParticleCount(), 0);
+    ASSERT_EQ(label.color, LevelNeedTracker::kNormal);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GoalReachedAgain, testing::Values(Goal::Fish, Goal::Gem),
+                         [](const testing::TestParamInfo<Goal>& info) { return info.param == Goal::Fish ? std::string("Fish") : std::string("Gem"); });
+
 TEST(GameScreens, ANegativeGoalCountsAsNone) {
   GameScene s;
   s.h.Step();

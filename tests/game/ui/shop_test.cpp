@@ -139,6 +139,26 @@ TEST(HatShop, TheCollectPressClosesThePanelAndLaysTheButtonsOut) {
   EXPECT_EQ(s.Ui().UnlockProgressValue(), 0);
 }
 
+TEST(HatShopMends, CollectingABoughtHatKeepsTheUnlockMeter) {
+  save_testing::TempDataDir dir;
+  SaveData stored = Record(800);
+  stored.unlockProgress = 40;
+  {
+    LevelEndScene s(&stored);
+    OpenShop(s);
+    ASSERT_TRUE(s.Press("BuyHatButton"));
+    const int hat = s.Hats().UnlockItemIndex();
+    ASSERT_FALSE(s.Ui().FreeHatOffered());
+    ASSERT_TRUE(s.Press("CollectHatButton"));
+    ASSERT_FALSE(s.Active(s.Ui().unlockPanel));
+    ASSERT_TRUE(Shop::hatUnlockInfos[static_cast<size_t>(hat)]);
+    EXPECT_EQ(s.Ui().UnlockProgressValue(), stored.unlockProgress) << "a bought hat is not the meter's free one";
+    EXPECT_EQ(s.Stored().unlockProgress, stored.unlockProgress) << "and the collect's save keeps it";
+  }
+  LevelEndScene fresh;
+  EXPECT_EQ(fresh.Ui().UnlockProgressValue(), stored.unlockProgress);
+}
+
 TEST(HatShopMends, NoSecondPurchaseWhileOneIsOnThePanel) {
   const SaveData stored = Record(3000);
   LevelEndScene s(&stored);
@@ -179,6 +199,31 @@ TEST(HatShop, TheLastLockedHatIsChosenWithCertaintyAndWithAllOwnedTheButtonDoesN
   EXPECT_FALSE(s.Active(s.Ui().unlockPanel));
   EXPECT_FALSE(s.Hats().TryToFindRandomUnlockItem());
   EXPECT_EQ(s.Hats().UnlockItemIndex(), -1);
+}
+
+TEST(HatShop, TheRandomDrawReachesEveryLockedHatAndNoOwnedOne) {
+  // Owned hats among the locked ones, so a draw that skips or counts wrongly shows.
+  std::vector<bool> flags(kHats, false);
+  flags[0] = flags[3] = flags[5] = true;
+  const SaveData stored = Record(0, BinaryFormatterExtensions::ToInt(flags));
+  LevelEndScene s(&stored);
+  std::vector<int> drawn(kHats, 0);
+  for (int draw = 0; draw < 40 * kHats; ++draw) {
+    ASSERT_TRUE(s.Hats().TryToFindRandomUnlockItem());
+    const int hat = s.Hats().UnlockItemIndex();
+    ASSERT_GE(hat, 0);
+    ASSERT_LT(hat, kHats);
+    ++drawn[static_cast<size_t>(hat)];
+    s.h.Step(1 + draw % 3);  // the draws seed from the clock: a few milliseconds on
+  }
+  for (int i = 0; i < kHats; ++i) {
+    if (flags[static_cast<size_t>(i)]) {
+      EXPECT_EQ(drawn[static_cast<size_t>(i)], 0) << "owned hat " << i << " drawn";
+    } else {
+      EXPECT_GT(drawn[static_cast<size_t>(i)], 0) << "locked hat " << i << " never drawn";
+    }
+  }
+  EXPECT_EQ(Owned(), 3) << "a draw unlocks nothing by itself";
 }
 
 TEST(HatShop, ATapWearsAnOwnedHatMovesTheFrameAndSavesALockedOneOnlySaves) {
