@@ -28,6 +28,7 @@ bool HeaderGreen(int r, int g, int b) { return r > 40 && r < 90 && g > 170 && g 
 bool OfferYellow(int r, int g, int b) { return r > 235 && g > 160 && g < 200 && b < 60; }
 bool CardWhite(int r, int g, int b) { return r > 235 && g > 240 && b > 245; }
 bool AdGold(int r, int g, int b) { return r > 235 && g > 170 && g < 205 && b > 20 && b < 70; }
+bool MeterOrange(int r, int g, int b) { return r > 230 && g > 120 && g < 175 && b < 70; }
 
 class LevelEndPicture : public ::testing::Test {
  protected:
@@ -98,6 +99,20 @@ TEST_F(LevelEndPicture, TheUnlockPanelWithTheHatsPicture) {
   ASSERT_GE(scene->Until([&] { return scene->Active(scene->Ui().unlock_NoThanksButton); }), 0.0);
   const Picture p = Shoot("unlock_panel", 2);
   EXPECT_GT(p.Count(0.3f, 0.6f, CardWhite), 10000);
+}
+
+TEST_F(LevelEndPicture, TheLevelCompleteScreenAfterTheFreeHatIsDeclinedShowsTheEmptiedMeter) {
+  SaveData stored;
+  stored.unlockProgress = 96;
+  stored.haptic = true;
+  Open(&stored);
+  scene->Win(3);
+  ASSERT_GE(scene->Until([&] { return scene->Active(scene->Ui().unlock_NoThanksButton); }), 0.0);
+  ASSERT_TRUE(scene->Press("DeclineHatButton"));
+  const Picture p = Shoot("level_complete_hat_declined", 2);
+  EXPECT_GT(p.Count(0.1f, 0.25f, HeaderGreen), 15000) << "the level-complete screen";
+  // The meter's bar lies between the catch and the hint; a full meter fills it orange end to end.
+  EXPECT_LT(p.Count(0.42f, 0.47f, MeterOrange), 200) << "the bar is empty";
 }
 
 TEST_F(LevelEndPicture, TheHatShopWithAHatWorn) {
