@@ -169,4 +169,22 @@ INSTANTIATE_TEST_SUITE_P(Table, WonLevelSavePoint,
                                          SavePointCase{UnlockClose::HatByAd, WayOut::Triple}),
                          Name);
 
+TEST(WonLevelSave, ASaveBeforeTheScreenCountsTheCatchHoldsThePayoutItWillPay) {
+  save_testing::TempDataDir dir;
+  game::ScopedTraceCapture trace;
+  const SaveData start = Start(false);
+  LevelEndScene s(&start);
+  s.Win(kItems);
+  ASSERT_FALSE(s.Active(s.Ui().levelCompletePanel)) << "still in the wait before the screen";
+  s.Game().Save();
+  const SaveData early = s.Stored();
+  ASSERT_EQ(early.levelCount, start.levelCount + 1);
+  s.UntilEndButtons();
+  const int32_t single = s.Ui().CollectedMoney();
+  ASSERT_GT(single, 0);
+  EXPECT_EQ(early.money, start.money + single) << "the amount the screen then counted";
+  ASSERT_TRUE(s.Press("NoThanksButton"));
+  EXPECT_EQ(s.Stored().money, start.money + single) << "and paid once";
+}
+
 }  // namespace
