@@ -438,7 +438,9 @@ void PlayerMovement::PullBack() {
   if (!_harpoonOutward) return;
   // The rope turns at its target in its own update, before this frame's hit test: the stretch it ran
   // this frame is tested first, or a fish on it (several units at a low frame rate) is flown past.
-  if (harpoonScript && !harpoonScript->isHit) {
+  // Only while the diver still tests each frame: once the end phase has emptied its frame work, the
+  // sweep would reach back to the last test before the end and catch what lies beyond it.
+  if (harpoonScript && !harpoonScript->isHit && UpdatePhase.Contains(this, &PlayerMovement::SetHarpoonToLine)) {
     SetHarpoonToLine();
     if (!_harpoonOutward) return;  // something there turned the rope already
   }

@@ -7,7 +7,10 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/data/registry.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
 #include "game/flow/game_manager.h"
@@ -31,17 +34,54 @@ engine::MeshRenderer* CollecterBasket::ItemMeshRenderer(const engine::SceneObjec
   return t.ChildCount() > 0 ? t.GetChild(0).Owner().GetComponent<engine::MeshRenderer>() : nullptr;
 }
 
-engine::MeshRenderer* CollecterBasket::RendererOf(const engine::SceneObject& item) {
-  engine::MeshRenderer* renderer = ItemMeshRenderer(item);
-  if (!renderer) {
-    const engine::Ref<engine::SceneObject> ref(const_cast<engine::SceneObject&>(item));
-    if (std::find(_loggedWithoutRenderer.begin(), _loggedWithoutRenderer.end(), ref) == _loggedWithoutRenderer.end()) {
-      _loggedWithoutRenderer.push_back(ref);
-      engine::Log("CollecterBasket on " + Owner().Path() + ": " + item.Path() +
-                  " has no MeshRenderer on itself or its first child; it is neither hidden nor shown");
+namespace {
+
+// The parts of an item that draw: found in the whole tree, since a catchable is built of many.
+void DrawnParts(const engine::SceneObject& item, std::vector<engine::RenderComponent*>& out) {
+  const auto add = [&out](const auto& parts) { out.insert(out.end(), parts.begin(), parts.end()); };
+  add(item.GetComponentsInChildren<engine::MeshRenderer>(true));
+  add(item.GetComponentsInChildren<engine::SpriteRenderer>(true));
+  add(item.GetComponentsInChildren<engine::LineRenderer>(true));
+  add(item.GetComponentsInChildren<engine::ParticleSystem>(true));
+}
+
+}  // namespace
+
+void CollecterBasket::Hide(engine::SceneObject& item) {
+  std::vector<engine::RenderComponent*> parts;
+  DrawnParts(item, parts);
+  if (parts.empty()) {
+    engine::Log("CollecterBasket on " + Owner().Path() + ": " + item.Path() +
+                " has no MeshRenderer, SpriteRenderer, LineRenderer or ParticleSystem in its tree; nothing is hidden or shown");
+    return;
+  }
+  for (engine::RenderComponent* part : parts) {
+    if (!part->Enabled()) continue;  // off by design: it stays off at the payout too
+    HiddenPart hidden{item, part, false};
+    if (auto* emitter = dynamic_cast<engine::ParticleSystem*>(part)) {
+      hidden.wasPlaying = emitter->IsPlaying();
+      // Its live particles would hang where the item arrived until it is shown again.
+      emitter->StopAndClear();
+    }
+    part->SetEnabled(false);
+    _hidden.push_back(hidden);
+  }
+}
+
+void CollecterBasket::Show(engine::SceneObject& item) {
+  const engine::Ref<engine::SceneObject> which(item);
+  for (const HiddenPart& hidden : _hidden) {
+    if (!(hidden.item == which)) continue;
+    engine::RenderComponent* part = hidden.part.Get();
+    if (!part) continue;
+    part->SetEnabled(true);
+    if (auto* emitter = dynamic_cast<engine::ParticleSystem*>(part)) {
+      // Enabling starts an emitter that plays on awake; each ends as it was when hidden.
+      if (hidden.wasPlaying && !emitter->IsPlaying()) emitter->Play();
+      if (!hidden.wasPlaying && emitter->IsPlaying()) emitter->StopAndClear();
     }
   }
-  return renderer;
+  std::erase_if(_hidden, [&which](const HiddenPart& hidden) { return hidden.item == which; });
 }
 
 void CollecterBasket::ResetBasket() {
@@ -49,13 +89,13 @@ void CollecterBasket::ResetBasket() {
     if (ShootableBase* i = item.Get()) GetScene().Destroy(i->Owner());
   }
   _collectedItems = {};
-  _loggedWithoutRenderer = {};
+  _hidden = {};
   _itemsInBasket = 0;
   if (!anim) anim = GetComponent<engine::Animator>();
 }
 
 void CollecterBasket::PutItemToBasket(engine::SceneObject& collectedItem) {
-  if (engine::MeshRenderer* renderer = RendererOf(collectedItem)) renderer->SetEnabled(false);
+  Hide(collectedItem);
   catch_links::PlayCollectSound();
   if (engine::Animator* a = anim.Get()) a->Play("Collected", 0, 0.0f);
   AudioManager::LightImpact();  // under the haptic toggle
@@ -88,7 +128,7 @@ engine::Routine CollecterBasket::DelayJumper(Vec3 spawnPos, int reverser) {
       const Vec3 right = camera ? camera->GetTransform().Right() : engine::kRight;
       engine::Transform& t = item->GetTransform();
       t.SetPosition(spawnPos + right * kPayoutSpread * static_cast<float>(reverser));
-      if (engine::MeshRenderer* renderer = RendererOf(item->Owner())) renderer->SetEnabled(true);
+      Show(item->Owner());
       if (ParticleManager* particles = ParticleManager::instance.Get()) particles->PlayFloatingMoneyText(kMoneyPerItem);
       engine::Jump(t, spawnPos, kPayoutJumpHeight, 1, kPayoutJumpSeconds);
       catch_links::PlayCollectSound();

@@ -15,7 +15,8 @@
 class ShootableBase;
 namespace engine {
 class MeshRenderer;
-}
+class RenderComponent;
+}  // namespace engine
 
 class CollecterBasket final : public engine::Component {
  public:
@@ -31,7 +32,8 @@ class CollecterBasket final : public engine::Component {
 
   // Between levels: destroys the caught items and starts an empty list.
   void ResetBasket();
-  // An item's arrival: hidden, with the collect sound, the "Collected" animation and a light pulse.
+  // An item's arrival: hidden whole (every renderer and emitter of its tree), with the collect
+  // sound, the "Collected" animation and a light pulse.
   void PutItemToBasket(engine::SceneObject& collectedItem);
   // A won level's payout in front of the main camera.
   void ReleaseItemsFromBasket();
@@ -41,15 +43,26 @@ class CollecterBasket final : public engine::Component {
   int ItemsInBasket() const { return _itemsInBasket; }
   engine::Animator* Anim() const { return anim.Get(); }
 
-  // The renderer the basket hides and shows: the item's own, else its first child's; null if neither.
+  // The renderer every catchable must have, on itself or its first child (a designer rule); null
+  // if neither.
   static engine::MeshRenderer* ItemMeshRenderer(const engine::SceneObject& item);
 
  private:
-  // The item's renderer; an item without one is logged once and left as it is.
-  engine::MeshRenderer* RendererOf(const engine::SceneObject& item);
+  // Something the basket switched off in an item's tree, and whether it was an emitter at play.
+  struct HiddenPart {
+    engine::Ref<engine::SceneObject> item;
+    engine::Ref<engine::RenderComponent> part;
+    bool wasPlaying = false;
+  };
+
+  // Switches off every mesh, sprite and line renderer and every emitter of the item's tree that is
+  // on; an item with nothing drawn is logged and left as it is.
+  void Hide(engine::SceneObject& item);
+  // Switches back on what Hide switched off, each emitter playing again if it was.
+  void Show(engine::SceneObject& item);
 
   std::vector<engine::Ref<ShootableBase>> _collectedItems;
   engine::Ref<engine::Animator> anim;
-  std::vector<engine::Ref<engine::SceneObject>> _loggedWithoutRenderer;
+  std::vector<HiddenPart> _hidden;
   int _itemsInBasket = 0;
 };

@@ -6,9 +6,13 @@
 
 #include "engine/core/time.h"
 #include "engine/physics/capsule_collider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "game/flow/level.h"
 #include "game/flow/level_handler.h"
 #include "game/services/trace.h"
+#include "game/ui/progress_tracker.h"
+#include "game/ui/ui_manager.h"
 #include "tests/game/diver/diver_fixture.h"
 #include "tests/support/expect_vec.h"
 
@@ -102,6 +106,57 @@ TEST_F(MoveModifierTest, TheTargetSweepStopsWithinHalfAUnit) {
   h.Step(30);
   EXPECT_EQ(zone.TargetTransform()->Position(), stopped);
 }
+
+// Mend: only the zone that gives time back its normal pace ends a hunt and fills the bar's next
+// cell; a zone that slows time opens the hunt and counts nothing, however near its scale is to 1.
+struct HuntCase {
+  const char* name;
+  float timeScale;
+  bool endsAHunt;
+  friend void PrintTo(const HuntCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HuntCounting : public MoveModifierTest, public ::testing::WithParamInterface<HuntCase> {
+ protected:
+  // The screens a zone reaches for its hunt count: the screen manager (its settings toggles and
+  // money label, which its first frame reads) and a bar of a few cells.
+  HuntCounting() {
+    engine::SceneObject& barObject = h.Make("Bar");
+    barObject.SetActive(false);
+    engine::SceneObject& cells = h.Make("Cells", &barObject);
+    for (int i = 0; i < 4; ++i) h.Make("Fill", &h.Make("Cell " + std::to_string(i), &cells));
+    h.Make("Level", &barObject).AddComponent<engine::Text>();
+    bar = &barObject.AddComponent<ProgressTracker>();
+    barObject.SetActive(true);
+    UIManager& ui = h.Make("Screens").AddComponent<UIManager>();
+    ui.muteToggle = &h.Make("Mute").AddComponent<engine::Toggle>();
+    ui.hapticToggle = &h.Make("Haptic").AddComponent<engine::Toggle>();
+    ui.moneyText = &h.Make("Money").AddComponent<engine::Text>();
+    ui.progressBar = bar;
+    h.Step();  // their first frames: the bar and the screens join the level events
+  }
+  bool Filled(size_t cell) const { return bar->Cell(cell)->GetTransform().GetChild(0).Owner().ActiveSelf(); }
+  ProgressTracker* bar = nullptr;
+};
+
+TEST_P(HuntCounting, OnlyATimeScaleOfExactlyOneEndsAHunt) {
+  MoveModifier& zone = MakeZone("Time", Vec3(0, 1, -8));
+  zone.isTimeScaleChanger = true;
+  zone.timeScale = GetParam().timeScale;
+  zone.lerpTime = 0.2f;
+  Run(-6, 60);
+  ASSERT_TRUE(zone.IsTriggered());
+  ASSERT_EQ(game::Trace::Events("time_scale").size(), 1u) << "the zone changed the time scale either way";
+  EXPECT_EQ(bar->HuntCounter(), GetParam().endsAHunt ? 1 : 0);
+  EXPECT_EQ(Filled(0), GetParam().endsAHunt) << "the cell of the hunt that ended";
+  EXPECT_FALSE(Filled(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, HuntCounting,
+                         ::testing::Values(HuntCase{"SlowMotion", 0.3f, false}, HuntCase{"JustBelowOne", 0.999f, false},
+                                           HuntCase{"NormalTime", 1.0f, true}, HuntCase{"JustAboveOne", 1.001f, false},
+                                           HuntCase{"FastForward", 1.5f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The end zone decides by the goals of the level in place.
 class EndZoneTest : public MoveModifierTest, public ::testing::WithParamInterface<int> {};

@@ -84,6 +84,25 @@ TEST_F(PathTest, PointArcPointGivesOnePlusFortyTwoPlusOne) {
   EXPECT_TRUE(master.pathPoints.empty());
 }
 
+// Mend: the bake is in world space wherever the level puts its path. A point piece stands for its
+// world position, not its place under the master; an arc's points are its children's world ones.
+TEST_F(PathTest, AMovedAndTurnedMasterBakesWorldPositions) {
+  engine::SceneObject& level = h.Make("Level", nullptr, Vec3(0, -2, 100));
+  engine::SceneObject& path = h.Make("Path", &level, Vec3(10, 0, 0));
+  path.GetTransform().SetLocalEulerAngles(Vec3(0, 90, 0));  // the path's +z runs along the world's +x
+  h.Make("A", &path, Vec3(0, 1, 5)).AddComponent<PointMaker>();
+  ArcMaker& arc = MakeArc(&path, Vec3(0, 1, 6), Vec3(0, 1, 10), Vec3(0, 3, 8));
+  h.Make("B", &path, Vec3(2, 0, 12)).AddComponent<PointMaker>();
+  PathMaster& master = path.AddComponent<PathMaster>();
+  arc.CalculateArcPoints();
+  master.GetAllPathPoints();
+  ASSERT_EQ(master.pathPoints.size(), 44u);
+  testing_support::ExpectVec(master.pathPoints.front(), Vec3(15, -1, 100), 1e-4f);
+  testing_support::ExpectVec(master.pathPoints[1], Vec3(16, -1, 100), 1e-4f);
+  testing_support::ExpectVec(master.pathPoints[42], Vec3(20, -1, 100), 1e-4f);
+  testing_support::ExpectVec(master.pathPoints.back(), Vec3(22, -2, 98), 1e-4f);
+}
+
 TEST_F(PathTest, PiecesThatCannotBeBakedNameTheirObject) {
   engine::SceneObject& path = h.Make("Path");
   engine::SceneObject& shortArc = h.Make("Short", &path);

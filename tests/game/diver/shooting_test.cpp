@@ -242,6 +242,34 @@ TEST_F(ShootingTest, TheLevelEndLetsTheRopeFinishOnItsOwn) {
   EXPECT_EQ(HarpoonT().Parent(), diver->gunTransform.Get());
 }
 
+// Mend: the end phase ends the hit tests. The rope still runs out and turns at its target, but the
+// stretch the harpoon flew past since the end is no longer swept at the turn: a fish there stays
+// in the water, uncounted, and the rope comes home empty.
+class EndPhaseShot : public ShootingTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EndPhaseShot, NothingIsCaughtOnceTheLevelHasEnded) {
+  HangingCatch& fish = Fish("Fish", 30.0f);
+  diver->Shoot();
+  h.Step(2);
+  ASSERT_TRUE(diver->IsHarpoonOutward());
+  ASSERT_LT(glm::distance(HarpoonT().Position(), Muzzle().Position()), 25.0f) << "the fish is still ahead of the harpoon";
+  if (GetParam()) {
+    diver->LevelCompletePhase();
+  } else {
+    diver->LevelFailPhase();
+  }
+  UntilBack();
+  EXPECT_EQ(Count("rope_back"), 1u) << "the rope came home";
+  EXPECT_EQ(fish.hits, 0);
+  EXPECT_EQ(Count("hit"), 0u);
+  EXPECT_EQ(game::Trace::Events("rope_back")[0]["caught"], "");
+  EXPECT_FALSE(diver->IsHarpoonOnAir());
+  EXPECT_EQ(HarpoonT().Parent(), diver->gunTransform.Get());
+}
+
+INSTANTIATE_TEST_SUITE_P(WonAndLost, EndPhaseShot, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Complete" : "Fail"); });
+
 TEST_F(ShootingTest, AShootAbleColliderWithoutACatchIsAnObstacle) {
   Ball("Decoy", 7.0f, "ShootAble", kCatchLayer);
   diver->Shoot();

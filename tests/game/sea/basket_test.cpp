@@ -7,7 +7,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/data/instantiate.h"
 #include "engine/platform/haptics.h"
+#include "engine/render/particle_system.h"
 #include "game/flow/particle_manager.h"
 #include "game/sea/floating_text.h"
 #include "game/services/trace.h"
@@ -148,6 +150,75 @@ TEST_F(BasketTest, ARendererOnTheFirstChildIsHiddenAndShownThroughIt) {
   EXPECT_FALSE(sea_testing::RendererShown(gems[0]->Owner()));
   basket->ReleaseItemsFromBasket();
   EXPECT_TRUE(sea_testing::RendererShown(gems[0]->Owner()));
+}
+
+// Mend: the basket hides an item whole. The catchables are built of many parts; hiding one of them
+// left the others drawn, small, where the item arrived (and the gem's sparkle on), behind in the
+// water as the diver swam on. At the payout the item shows whole again, its sparkle playing.
+class BasketPrefabCatch : public BasketTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BasketPrefabCatch, TheWholeItemVanishesInTheBasketAndShowsWholeAtThePayout) {
+  MakeScreens(6);
+  engine::SceneObject& item = engine::Instantiate(library.Load<engine::Prefab>(GetParam()), nullptr, Vec3(0, 1, -7),
+                                                  engine::Quat(1, 0, 0, 0));
+  ShootableBase& catchable = *item.GetComponent<ShootableBase>();
+  h.Step(30);  // in the water for a while: a sparkle has particles out
+  const sea_testing::Drawn before = sea_testing::DrawnOf(item);
+  ASSERT_GT(before.parts, 1) << "a catchable of several parts";
+  ASSERT_EQ(before.on, before.parts);
+  ASSERT_EQ(before.playing, before.emitters);
+
+  HitAndCollect(catchable);
+  ASSERT_TRUE(UntilInBasket(catchable));
+  h.Step(30);  // the diver's basket is where it arrived; nothing of the item is drawn there
+  const sea_testing::Drawn inBasket = sea_testing::DrawnOf(item);
+  EXPECT_EQ(inBasket.on, 0) << "of " << inBasket.parts << " parts";
+  EXPECT_EQ(inBasket.particles, 0) << "no sparkle left hanging in the water";
+
+  basket->ReleaseItemsFromBasket();
+  h.Step(10);
+  const sea_testing::Drawn paidOut = sea_testing::DrawnOf(item);
+  EXPECT_EQ(paidOut.on, before.parts) << "every part shows again";
+  EXPECT_EQ(paidOut.playing, before.emitters) << "and every emitter that played plays again";
+  if (before.emitters > 0) {
+    EXPECT_GT(paidOut.particles, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catchables, BasketPrefabCatch,
+                         ::testing::Values("prefabs/sea/clownfish.json", "prefabs/sea/puffer.json", "prefabs/sea/gem.json"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           name = name.substr(name.rfind('/') + 1);
+                           return name.substr(0, name.find('.'));
+                         });
+
+// The payout restores the item as it was: a part switched off by design stays off, an emitter that
+// was not playing is not started by being switched on again, one that was plays again.
+TEST_F(BasketTest, ThePayoutShowsOnlyWhatTheBasketHid) {
+  MakeScreens(6);
+  engine::SceneObject& body = Catchable("Odd", Vec3(0, 1, -7), nullptr, true);
+  engine::SceneObject& unlit = h.Make("Unlit", &body);
+  sea_testing::AddMesh(unlit);
+  sea_testing::SetMeshShown(unlit, false);
+  engine::ParticleSystem& idle = h.Make("Idle", &body).AddComponent<engine::ParticleSystem>();
+  idle.playOnAwake = true;
+  engine::ParticleSystem& started = h.Make("Started", &body).AddComponent<engine::ParticleSystem>();
+  started.playOnAwake = false;
+  Diamond& gem = body.AddComponent<Diamond>();
+  body.SetActive(true);
+  idle.Stop();
+  started.Play();
+  HitAndCollect(gem);
+  ASSERT_TRUE(UntilInBasket(gem));
+  EXPECT_FALSE(idle.Enabled());
+  EXPECT_FALSE(sea_testing::RendererShown(body));
+  basket->ReleaseItemsFromBasket();
+  EXPECT_TRUE(sea_testing::RendererShown(body));
+  EXPECT_FALSE(sea_testing::MeshShown(unlit)) << "off by design, off at the payout";
+  EXPECT_TRUE(idle.Enabled());
+  EXPECT_FALSE(idle.IsPlaying()) << "it was not playing when it arrived";
+  EXPECT_TRUE(started.IsPlaying()) << "started by the game, not on awake, and playing when it arrived";
 }
 
 TEST_F(BasketTest, AnItemWithoutARendererIsLoggedOnceAndSkipped) {

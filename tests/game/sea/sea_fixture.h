@@ -19,6 +19,7 @@
 #include "game/sea/shark.h"
 #include "game/services/audio_manager.h"
 #include "tests/game/diver/diver_fixture.h"
+#include "tests/game/sea/drawn_parts.h"
 
 namespace engine {
 class Text;
@@ -31,6 +32,10 @@ void AddSphereCollider(engine::SceneObject& object, float radius);
 void AddMesh(engine::SceneObject& object);
 // The item's renderer as the basket finds it is enabled (false when it has none).
 bool RendererShown(const engine::SceneObject& item);
+// The mesh renderer on the object itself, switched on or off, and whether it is on.
+void SetMeshShown(engine::SceneObject& object, bool on);
+bool MeshShown(const engine::SceneObject& object);
+
 // The label of a floating money text.
 std::string MoneyTextOf(const engine::SceneObject& text);
 

@@ -182,6 +182,37 @@ TEST_F(SharkTest, ASharkEnabledTwiceIsListedOnce) {
   EXPECT_FALSE(fish.OnCatch.Contains(&shark, &Shark::RemoveFromTargets)) << "its callback was there once";
 }
 
+// Mend: a shark within reach bites only once it faces its prey. Turned away from a fish it is already
+// close to, it turns first; at the bite its heading points at the fish.
+struct FacingCase {
+  const char* name;
+  float headingOff;  // degrees the shark starts turned away from the fish, about the world's up
+  friend void PrintTo(const FacingCase& c, std::ostream* os) { *os << c.name; }
+};
+class SharkFacing : public SharkTest, public ::testing::WithParamInterface<FacingCase> {};
+
+TEST_P(SharkFacing, ItBitesOnlyOnceItFacesItsPrey) {
+  Fish& fish = MakeFish("Fish", Vec3(0, 0, 1.2f), &zone);
+  Shark& shark = MakeShark("Shark", Vec3(0, 0, 0), &zone);
+  shark.GetTransform().SetEulerAngles(Vec3(0, GetParam().headingOff, 0));
+  shark.StartHunting();
+  h.Step();
+  EXPECT_EQ(fish.BittenBy(), nullptr) << "no bite while turned " << GetParam().headingOff << " degrees away";
+  float offAtBite = 180.0f;
+  for (int i = 0; i < 600 && !fish.BittenBy(); ++i) {
+    h.Step();
+    const Vec3 toFish = fish.GetTransform().Position() - shark.GetTransform().Position();
+    offAtBite = engine::Angle(shark.GetTransform().Forward(), toFish);
+  }
+  ASSERT_NE(fish.BittenBy(), nullptr);
+  EXPECT_LT(offAtBite, 10.0f) << "it faced the fish when it bit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Headings, SharkFacing,
+                         ::testing::Values(FacingCase{"Sideways", 90.0f}, FacingCase{"Behind", 150.0f},
+                                           FacingCase{"OtherSide", -120.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SharkTest, ASharkOnTopOfItsPreyKeepsItsRotationAndBites) {
   Fish& fish = MakeFish("Fish", Vec3(2, 0, 2), &zone);
   Shark& shark = MakeShark("Shark", Vec3(2, 0, 2), &zone);
