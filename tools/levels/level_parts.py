@@ -266,9 +266,10 @@ def close_level(zones):
         at = max(e[2] - 8, last["transform"]["position"][2] + 1.5) if last else e[2] - 8
         closers.append(zone("SurfaceBack", (e[0], e[1], at), changeOcean=True, showOcean=True, oceanLerpTime=0.8))
     if any(abs(v) > 1e-6 for v in moved):
-        # Right before the end zone, so the level-end camera follows at once.
-        closers.append(zone("CameraBack", (e[0], e[1], e[2] - 1.5), changeCamera=True, moveCamToPlayer=True, addOffset=True,
-                            offsetValue=tuple(-v for v in moved)))
+        # Thin and against the end zone, so the level-end camera comes a few frames later and the
+        # blend to it starts from where the level's own camera was.
+        closers.append(zone("CameraBack", (e[0], e[1], e[2] - 0.8), size=(6, 8, 0.4), changeCamera=True, moveCamToPlayer=True,
+                            addOffset=True, offsetValue=tuple(-v for v in moved)))
     zones[i:i] = closers
 
 def level(path, name, scenery, pieces, zones, fish=0, gems=0, y_offset=None, extra=None, sea=None):
