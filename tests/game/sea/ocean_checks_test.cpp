@@ -18,7 +18,7 @@ class OceanChecks : public ::testing::Test {
  protected:
   OceanChecks() {
     files.Copy("tests/data/levels/end_zero.json", "levels/end_zero.json");
-    files.Copy("tests/data/scenes/faint_surface.json", "scenes/sea.json");
+    files.Copy("tests/data/ocean/faint_surface.json", "scenes/sea.json");
     scene = nlohmann::json::parse(files.Read("scenes/sea.json"));
   }
   std::vector<std::string> Check() {
