@@ -6,6 +6,7 @@
 #include "engine/data/instantiate.h"
 #include "engine/data/registry.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/level.h"
 #include "game/services/trace.h"
 
 // After the diver (execution order): the diver's reset must run before a level is spawned, so the
@@ -18,6 +19,7 @@ KELTRONA_REGISTER_COMPONENT(LevelHandler, 0) {
 }
 
 void LevelHandler::OnFirstFrame() {
+  _started = true;
   GameManager& gm = *GameManager::instance;
   lastLevelIndex = gm.saveData->lastLevelIndex;
   isReloadLevel = false;
@@ -68,8 +70,27 @@ void LevelHandler::GetNewLevelIndex() {
   SetNewLevel(index);
 }
 
+engine::SceneObject* LevelHandler::TestedLevel() const {
+  const engine::Transform* tester = levelTester.Get();
+  if (!tester) return nullptr;
+  for (engine::Transform* child : tester->Children()) {
+    if (!child->Owner().IsMarkedForDestruction()) return &child->Owner();
+  }
+  return nullptr;
+}
+
+engine::SceneObject* LevelHandler::CurrentLevel() const {
+  if (engine::SceneObject* tested = TestedLevel()) return tested;
+  return _currentLevel.Get();
+}
+
 void LevelHandler::SetNewLevel(int levelIndex) {
-  if (engine::Transform* tester = levelTester.Get(); tester && tester->ChildCount() > 0) return;
+  if (engine::Transform* tester = levelTester.Get(); tester && tester->ChildCount() > 0) {
+    if (engine::SceneObject* tested = TestedLevel()) {
+      for (Level* level : tested->GetComponentsInChildren<Level>()) level->TellTheGame();
+    }
+    return;
+  }
   if (levelIndex < 0 || levelIndex >= static_cast<int>(Levels.size())) {
     throw std::out_of_range(Owner().Path() + ": LevelHandler.Levels has no template " + std::to_string(levelIndex) +
                             " (it has " + std::to_string(Levels.size()) + ")");

@@ -27,16 +27,25 @@ class LevelHandler final : public engine::Component {
   // Picks (or repeats) a level and spawns it. With one template that one is spawned; with none
   // nothing is, and the fact is logged. isReloadLevel is cleared whether the spawn works or not.
   void GetNewLevelIndex();
-  // Spawns Levels[levelIndex] at the origin under the holder, unless the tester holds a level.
+  // Spawns Levels[levelIndex] at the origin under the holder. While the tester holds a level, none
+  // is spawned and the tested level tells the game its goals, hunts and start height instead, as a
+  // spawned one does when it is enabled (it was enabled as the scene loaded, before the diver and
+  // the screens were there).
   void SetNewLevel(int levelIndex);
 
   // The index the pick gives for a counter after a last index, among `count` templates.
   static int PickIndex(int levelCounter, int lastIndex, int count);
 
-  // The level spawned last (null before the first spawn, when the tester blocks, or once gone).
-  engine::SceneObject* CurrentLevel() const { return _currentLevel.Get(); }
+  // The level in play: the tester's while it holds one, else the one spawned last (null before the
+  // first spawn or once gone).
+  engine::SceneObject* CurrentLevel() const;
+
+  // The first-frame hook has begun: a level enabled from now on can tell the game what it needs.
+  bool Started() const { return _started; }
 
  private:
   void DestroyPlacedLevels();
+  engine::SceneObject* TestedLevel() const;
   engine::Ref<engine::SceneObject> _currentLevel;
+  bool _started = false;
 };

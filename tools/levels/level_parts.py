@@ -245,8 +245,36 @@ def place_ahead_targets(zones):
         mm["targetStartPos"] = r([(a[k] + b[k]) / 2 for k in range(3)])
         if b[2] - a[2] > 36: print("  long stretch without a camera zone: %s at z %s to z %s" % (z["name"], a[2], b[2]))
 
+def close_level(zones):
+    """What every level leaves as it found it, put in before its end zone: the sea surface shown (a
+    fade's opacity carries over to the next level's menu) and the diver camera's follow offset (each
+    switch back to it adds its offset for good). Zones act in list order, the path's."""
+    shown, moved, last = True, [0.0, 0.0, 0.0], None
+    for i, z in enumerate(zones):
+        mm = z["components"][0]
+        if mm.get("isEndModifier"): break
+        last = z
+        if mm.get("changeOcean"): shown = bool(mm.get("showOcean"))
+        if mm.get("changeCamera") and mm.get("moveCamToPlayer") and mm.get("addOffset"):
+            moved = [moved[k] + mm.get("offsetValue", [0, 0, 0])[k] for k in range(3)]
+    else:
+        return
+    e = z["transform"]["position"]
+    closers = []
+    if not shown:
+        # Far enough ahead of the end that the fade is over when the diver gets there.
+        at = max(e[2] - 8, last["transform"]["position"][2] + 1.5) if last else e[2] - 8
+        closers.append(zone("SurfaceBack", (e[0], e[1], at), changeOcean=True, showOcean=True, oceanLerpTime=0.8))
+    if any(abs(v) > 1e-6 for v in moved):
+        # Thin and against the end zone, so the level-end camera comes a few frames later and the
+        # blend to it starts from where the level's own camera was.
+        closers.append(zone("CameraBack", (e[0], e[1], e[2] - 0.8), size=(6, 8, 0.4), changeCamera=True, moveCamToPlayer=True,
+                            addOffset=True, offsetValue=tuple(-v for v in moved)))
+    zones[i:i] = closers
+
 def level(path, name, scenery, pieces, zones, fish=0, gems=0, y_offset=None, extra=None, sea=None):
     place_ahead_targets(zones)
+    close_level(zones)
     if sea is not None and sea.items:
         extra = (extra or []) + [{"name": "SeaLife", "children": sea.items}]
     VIEW[0] = None
