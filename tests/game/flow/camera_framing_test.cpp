@@ -2,7 +2,8 @@
 // zone, on the quay, in the jump and through the swim, then through the level-complete or
 // level-fail screen until the press that leaves it, the diver stays well inside the portrait picture
 // of whichever camera is live. From the end zone on the camera stays on the diver's side of the sea
-// surface, and once the end screen's card is up the diver stands clear of it. One test per template
+// surface with nothing solid in between, and once the end screen's card is up the diver stands
+// clear of it. One test per template
 // of the game scene's list, won and lost.
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@
 #include "game/diver/player_movement.h"
 #include "game/flow/level_handler.h"
 #include "game/ui/level_need_tracker.h"
+#include "tests/game/flow/view_line.h"
 #include "tests/game/save/temp_data_dir.h"
 #include "tests/game/ui/game_scene_fixture.h"
 #include "tests/support/harness.h"
@@ -49,7 +51,8 @@ struct Framing {
   int outside = 0;       // frames whose diver was not well inside the picture
   int acrossSurface = 0;  // end frames whose camera looked at the diver through the sea surface
   int underCard = 0;     // card frames whose diver was partly behind the card
-  std::string firstOut, firstAcross, firstUnder;  // what the first of each looked like
+  int blocked = 0;       // end frames with something solid between the camera and the diver
+  std::string firstOut, firstAcross, firstUnder, firstBlocked;  // what the first of each looked like
   std::string cameras;   // the live cameras in the order they came
   bool ended = false, left = false;
 };
@@ -164,6 +167,12 @@ Framing PlayLevel(int level, Ending ending) {
     if ((cameraY < water) != (diverY < water) && f.acrossSurface++ == 0) {
       f.firstAcross = Where(frame, *live, "camera and hips heights", Vec3(cameraY, diverY, 0.0f));
     }
+    // Nothing solid (the sea bed, a rock, the pier) stands between the camera and the diver.
+    const Vec3 eye = engine::Camera::Main()->GetTransform().Position();
+    const Vec3 toHips = (hips ? *hips : diver.GetTransform()).Position() - eye;
+    if (const std::string solid = framing_test::SolidBetween(eye, eye + toHips, diver.Owner()); !solid.empty() && f.blocked++ == 0) {
+      f.firstBlocked = Where(frame, *live, ("camera to hips blocked by " + solid + "; hips").c_str(), eye + toHips);
+    }
     const engine::RectTransform* card = ShownCard(ending == Ending::kWin ? ui.levelCompletePanel : ui.levelFailPanel);
     if (!card) continue;
     ++f.cardFrames;
@@ -217,6 +226,7 @@ TEST_P(CameraFraming, TheDiverStaysInThePictureFromTheStartThroughTheEndScreen) 
                           << f.cameras;
   EXPECT_EQ(f.acrossSurface, 0) << f.acrossSurface << " of " << f.endFrames << " frames after the end zone; first at "
                                 << f.firstAcross;
+  EXPECT_EQ(f.blocked, 0) << f.blocked << " of " << f.endFrames << " frames after the end zone; first at " << f.firstBlocked;
   EXPECT_EQ(f.underCard, 0) << f.underCard << " of " << f.cardFrames << " frames with the card up; first at " << f.firstUnder;
 }
 
