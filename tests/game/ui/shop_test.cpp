@@ -365,35 +365,40 @@ std::string LiveCamera() {
   return live ? live->Owner().Name() : "none";
 }
 
+// Every hat, worn: the hats button makes the shop camera live and, once the panel is up and the
+// blend is over, the hat is on screen, big enough to tell and clear of the panel and the money
+// label; the close button brings the run's camera back.
 TEST(HatShopMends, TheHatsButtonShowsTheWornHatOnTheDiverAndTheCloseButtonBringsTheRunCameraBack) {
-  LevelEndScene s;
-  const std::string follow = s.Game().playerFollowCam->Name();
-  const std::string shop = s.Game().shopCam->Name();
-  EXPECT_EQ(LiveCamera(), follow);
-  ASSERT_TRUE(s.Press("HatsButton"));
-  EXPECT_EQ(LiveCamera(), shop);
-  // Once the panel is up and the blend is over, the hat is on screen, clear of the panel and the
-  // money label.
-  s.Seconds(1.5f);
-  EXPECT_EQ(LiveCamera(), shop);
-  const std::optional<CanvasBox> hat = HatOnCanvas(s);
-  ASSERT_TRUE(hat.has_value()) << "the hat is behind the shop camera";
-  const CanvasBox screen{-engine::Canvas::kReference * 0.5f, engine::Canvas::kReference * 0.5f};
-  EXPECT_TRUE(hat->lo.x > screen.lo.x && hat->hi.x < screen.hi.x && hat->lo.y > screen.lo.y && hat->hi.y < screen.hi.y)
-      << "hat (" << hat->lo.x << ", " << hat->lo.y << ")-(" << hat->hi.x << ", " << hat->hi.y << ")";
-  EXPECT_GT(hat->hi.y - hat->lo.y, 40.0f) << "the hat is big enough to tell";
-  for (const char* widget : {"/Canvas/HatsPanel", "/Canvas/MainPanel/Money"}) {
-    const CanvasBox over = Widget(s, widget);
-    EXPECT_FALSE(hat->Overlaps(over)) << widget << " (" << over.lo.x << ", " << over.lo.y << ")-(" << over.hi.x << ", "
-                                      << over.hi.y << ") over the hat (" << hat->lo.x << ", " << hat->lo.y << ")-("
-                                      << hat->hi.x << ", " << hat->hi.y << ")";
-  }
+  for (int worn = 0; worn < kHats; ++worn) {
+    SCOPED_TRACE("hat " + std::to_string(worn));
+    const SaveData stored = Record(0, (1 << kHats) - 1, worn);
+    LevelEndScene s(&stored);
+    const std::string follow = s.Game().playerFollowCam->Name();
+    const std::string shop = s.Game().shopCam->Name();
+    EXPECT_EQ(LiveCamera(), follow);
+    ASSERT_TRUE(s.Press("HatsButton"));
+    EXPECT_EQ(LiveCamera(), shop);
+    s.Seconds(1.5f);
+    EXPECT_EQ(LiveCamera(), shop);
+    const std::optional<CanvasBox> hat = HatOnCanvas(s);
+    ASSERT_TRUE(hat.has_value()) << "the hat is behind the shop camera";
+    const std::string at = "(" + std::to_string(hat->lo.x) + ", " + std::to_string(hat->lo.y) + ")-(" + std::to_string(hat->hi.x) +
+                           ", " + std::to_string(hat->hi.y) + ")";
+    const CanvasBox screen{-engine::Canvas::kReference * 0.5f, engine::Canvas::kReference * 0.5f};
+    EXPECT_TRUE(hat->lo.x > screen.lo.x && hat->hi.x < screen.hi.x && hat->lo.y > screen.lo.y && hat->hi.y < screen.hi.y) << at;
+    EXPECT_GT(hat->hi.y - hat->lo.y, 40.0f) << "the hat is big enough to tell: " << at;
+    for (const char* widget : {"/Canvas/HatsPanel", "/Canvas/MainPanel/Money"}) {
+      const CanvasBox over = Widget(s, widget);
+      EXPECT_FALSE(hat->Overlaps(over)) << widget << " (" << over.lo.x << ", " << over.lo.y << ")-(" << over.hi.x << ", "
+                                        << over.hi.y << ") over the hat " << at;
+    }
 
-  ASSERT_TRUE(s.Press("HatsPanel/CloseButton"));
-  EXPECT_EQ(LiveCamera(), follow);
-  s.Seconds(1.2f);
-  EXPECT_EQ(LiveCamera(), follow);
-  EXPECT_FALSE(s.Game().shopCam->ActiveSelf());
+    ASSERT_TRUE(s.Press("HatsPanel/CloseButton"));
+    EXPECT_EQ(LiveCamera(), follow);
+    s.Seconds(1.2f);
+    EXPECT_EQ(LiveCamera(), follow);
+    EXPECT_FALSE(s.Game().shopCam->ActiveSelf());
+  }
 }
 
 }  // namespace
