@@ -152,9 +152,14 @@ void UIManager::StartGameButton() {
 void UIManager::HatsButton() {
   buttonMover->StartButtonMovements();
   SetActive(startButton, false);
+  // The shop camera shows the diver wearing the hats the player taps.
+  GameManager::instance->SetShopCam();
 }
 
-void UIManager::HatsPanelCloseButon() { buttonMover->RemoveButtonMovements(); }
+void UIManager::HatsPanelCloseButon() {
+  buttonMover->RemoveButtonMovements();
+  GameManager::instance->ShopToGameCam();
+}
 
 void UIManager::SettingsButton() {
   buttonMover->StartSettingsPanelMovements();

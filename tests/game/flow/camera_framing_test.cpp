@@ -1,35 +1,60 @@
 // The camera rig on the real game scene through whole levels: from the start button to the end
-// zone, on the quay, in the jump and through the swim, the diver stays well inside the portrait
-// picture of whichever camera is live. One test per template of the game scene's list.
+// zone, on the quay, in the jump and through the swim, then through the level-complete or
+// level-fail screen until the press that leaves it, the diver stays well inside the portrait picture
+// of whichever camera is live. From the end zone on the camera stays on the diver's side of the sea
+// surface with nothing solid in between, and once the end screen's card is up the diver stands
+// clear of it. One test per template
+// of the game scene's list, won and lost.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/data/instantiate.h"
+#include "engine/platform/ad_sdk.h"
+#include "engine/platform/scripted_ads.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "game/diver/player_movement.h"
 #include "game/flow/level_handler.h"
+#include "game/ui/level_need_tracker.h"
+#include "tests/game/flow/view_line.h"
 #include "tests/game/save/temp_data_dir.h"
 #include "tests/game/ui/game_scene_fixture.h"
 #include "tests/support/harness.h"
 
 namespace {
 
+using engine::Vec2;
 using engine::Vec3;
 
+enum class Ending { kWin, kFail };
+
 struct Framing {
-  int frames = 0;        // frames with a live camera until the level ended
+  int frames = 0;        // frames with a live camera until the end screen was left
+  int endFrames = 0;     // of those, frames after the end zone
+  int cardFrames = 0;    // of those, frames with the end screen's card up
   int outside = 0;       // frames whose diver was not well inside the picture
-  std::string firstOut;  // what the first of those looked like
+  int acrossSurface = 0;  // end frames whose camera looked at the diver through the sea surface
+  int underCard = 0;     // card frames whose diver was partly behind the card
+  int blocked = 0;       // end frames with something solid between the camera and the diver
+  std::string firstOut, firstAcross, firstUnder, firstBlocked;  // what the first of each looked like
   std::string cameras;   // the live cameras in the order they came
+  bool ended = false, left = false;
 };
 
 // Where the diver's hips are on the main camera's viewport: x and y in 0..1, z the distance.
@@ -39,43 +64,127 @@ Vec3 DiverOnScreen(const PlayerMovement& diver) {
   return engine::Camera::Main()->WorldToViewportPoint(hips ? hips->Position() : root.Position());
 }
 
-Framing PlayLevel(int level) {
+struct CanvasBox {
+  Vec2 lo{1e9f}, hi{-1e9f};
+  bool Overlaps(const CanvasBox& o) const { return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y; }
+};
+
+// The diver as drawn, on the canvas: the box around the corners of every mesh he shows (the hat,
+// the fins and the basket included), in canvas units.
+CanvasBox DiverOnCanvas(const PlayerMovement& diver, const engine::Canvas& canvas) {
+  const engine::Camera& camera = *engine::Camera::Main();
+  CanvasBox box;
+  for (engine::MeshRenderer* renderer : diver.Owner().GetComponentsInChildren<engine::MeshRenderer>()) {
+    if (!renderer->IsActiveAndEnabled()) continue;
+    engine::MeshFilter* filter = renderer->Filter();
+    const engine::Mesh* mesh = filter ? filter->TryGetMesh() : nullptr;
+    if (!mesh) continue;
+    const engine::Transform& t = renderer->GetTransform();
+    for (int corner = 0; corner < 8; ++corner) {
+      const Vec3 local((corner & 1) ? mesh->boundsMax.x : mesh->boundsMin.x, (corner & 2) ? mesh->boundsMax.y : mesh->boundsMin.y,
+                       (corner & 4) ? mesh->boundsMax.z : mesh->boundsMin.z);
+      const Vec2 p(engine::WorldToCanvasPoint(camera, canvas, t.TransformPoint(local)));
+      box.lo = glm::min(box.lo, p);
+      box.hi = glm::max(box.hi, p);
+    }
+  }
+  return box;
+}
+
+CanvasBox OnCanvas(const engine::RectTransform& rect) {
+  CanvasBox box;
+  box.lo = rect.CanvasMin();
+  box.hi = rect.CanvasMin() + rect.CanvasSize();
+  return box;
+}
+
+// The card of an end screen (its first child) when the screen is up, else null.
+const engine::RectTransform* ShownCard(const engine::Ref<engine::SceneObject>& panel) {
+  const engine::SceneObject* p = panel.Get();
+  if (!p || !p->ActiveInHierarchy() || p->GetTransform().ChildCount() == 0) return nullptr;
+  const engine::SceneObject& card = p->GetTransform().GetChild(0).Owner();
+  return card.ActiveInHierarchy() ? card.GetComponent<engine::RectTransform>() : nullptr;
+}
+
+std::string Where(int frame, const engine::VirtualCamera& live, const char* what, Vec3 p) {
+  char text[200];
+  std::snprintf(text, sizeof text, "frame %d, %s: %s (%.2f, %.2f) at %.1f", frame, live.Owner().Name().c_str(), what, p.x, p.y, p.z);
+  return text;
+}
+
+// Plays template `level` from the start button: won with goals of 0 (nobody shoots), or lost with a
+// fish to catch that nobody shoots; on the end screen it presses no-thanks or try-again as soon as
+// the button shows, as a player would, and stops at the press that leaves the screen.
+Framing PlayLevel(int level, Ending ending) {
   save_testing::TempDataDir dir;
   game_scene_test::GameScene game;
+  // No ad ever fills: the screens go their way without one.
+  engine::AdSdk::Get().UseBackend(std::make_unique<engine::ScriptedAdBackend>());
   GameManager& gm = game.Game();
+  UIManager& ui = game.Ui();
   LevelHandler& handler = *gm.levelHandler;
   handler.lastLevelIndex = level;
   engine::Instantiate(handler.Levels[static_cast<size_t>(level)], handler.levelTester.Get(), Vec3(0.0f),
                       engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
-  bool ended = false;
-  gm.OnLevelComplete.Append(&gm, [&ended] { ended = true; });
-  gm.OnLevelFail.Append(&gm, [&ended] { ended = true; });
-  game.Seconds(0.5f);
-  EXPECT_TRUE(game.Press("StartButton"));
   Framing f;
+  gm.OnLevelComplete.Append(&gm, [&f] { f.ended = true; });
+  gm.OnLevelFail.Append(&gm, [&f] { f.ended = true; });
+  gm.OnBetweenLevels.Append(&gm, [&f] { f.left = true; });
+  game.Seconds(0.5f);
+  LevelNeedTracker& needs = *ui.levelNeeds;
+  if (ending == Ending::kWin) {
+    needs.SetLevelNeeds(0, 0);
+  } else {
+    needs.SetLevelNeeds(std::max(needs.TargetFishCount(), 1), needs.TargetGemCount());
+  }
+  EXPECT_TRUE(game.Press("StartButton"));
+  const engine::Canvas& canvas = *ui.GetComponent<engine::Canvas>();
+  const engine::RenderSettings* settings = game.h.Scene().FindObjectOfType<engine::RenderSettings>();
+  const float water = settings ? settings->waterLevel : engine::Environment{}.waterLevel;
   const engine::VirtualCamera* last = nullptr;
-  for (int frame = 0; frame < 60 * 90 && !ended; ++frame) {
-    game.h.Step();
+  for (int frame = 0; frame < 60 * 120 && !f.left; ++frame) {
+    const char* leave = ending == Ending::kWin ? "NoThanksButton" : "TryAgainButton";
+    if (!(f.ended && game.Press(leave))) game.h.Step();
+    if (f.left) break;  // the pressed frame: the rig is back on the menu's camera
     const engine::VirtualCamera* live = engine::CameraBrain::Get().LiveCamera();
     if (!live) continue;
     if (live != last) f.cameras += (f.cameras.empty() ? "" : " > ") + live->Owner().Name();
     last = live;
     ++f.frames;
-    const Vec3 p = DiverOnScreen(*gm.PlayerScript());
+    const PlayerMovement& diver = *gm.PlayerScript();
+    const Vec3 p = DiverOnScreen(diver);
     // Well inside: a margin of a tenth of the picture on every side, in front of the camera and
     // not so far that the diver is a speck.
     const bool inside = p.x > 0.1f && p.x < 0.9f && p.y > 0.1f && p.y < 0.9f && p.z > 1.0f && p.z < 16.0f;
-    if (!inside) {
-      if (f.outside == 0) {
-        char text[200];
-        std::snprintf(text, sizeof text, "frame %d, %s: viewport (%.2f, %.2f) at %.1f", frame, live->Owner().Name().c_str(),
-                      p.x, p.y, p.z);
-        f.firstOut = text;
-      }
-      ++f.outside;
+    if (!inside && f.outside++ == 0) f.firstOut = Where(frame, *live, "hips at viewport", p);
+    if (!f.ended) continue;
+    ++f.endFrames;
+    // The surface hides what is across it: the camera above it sees a sheet of water, below it a
+    // bright ceiling.
+    const float cameraY = engine::Camera::Main()->GetTransform().Position().y;
+    const engine::Transform* hips = diver.GetTransform().Find("Hips");
+    const float diverY = (hips ? *hips : diver.GetTransform()).Position().y;
+    if ((cameraY < water) != (diverY < water) && f.acrossSurface++ == 0) {
+      f.firstAcross = Where(frame, *live, "camera and hips heights", Vec3(cameraY, diverY, 0.0f));
+    }
+    // Nothing solid (the sea bed, a rock, the pier) stands between the camera and the diver.
+    const Vec3 eye = engine::Camera::Main()->GetTransform().Position();
+    const Vec3 toHips = (hips ? *hips : diver.GetTransform()).Position() - eye;
+    if (const std::string solid = framing_test::SolidBetween(eye, eye + toHips, diver.Owner()); !solid.empty() && f.blocked++ == 0) {
+      f.firstBlocked = Where(frame, *live, ("camera to hips blocked by " + solid + "; hips").c_str(), eye + toHips);
+    }
+    const engine::RectTransform* card = ShownCard(ending == Ending::kWin ? ui.levelCompletePanel : ui.levelFailPanel);
+    if (!card) continue;
+    ++f.cardFrames;
+    const CanvasBox figure = DiverOnCanvas(diver, canvas);
+    const CanvasBox shown = OnCanvas(*card);
+    if (figure.Overlaps(shown) && f.underCard++ == 0) {
+      char text[240];
+      std::snprintf(text, sizeof text, "frame %d: diver (%.0f, %.0f)-(%.0f, %.0f), card (%.0f, %.0f)-(%.0f, %.0f) on the canvas", frame,
+                    figure.lo.x, figure.lo.y, figure.hi.x, figure.hi.y, shown.lo.x, shown.lo.y, shown.hi.x, shown.hi.y);
+      f.firstUnder = text;
     }
   }
-  EXPECT_TRUE(ended) << "level " << level << " did not reach its end";
   return f;
 }
 
@@ -102,17 +211,31 @@ int GameLevelCount() {
   return count(scene);
 }
 
-class CameraFraming : public testing::TestWithParam<int> {};
+class CameraFraming : public testing::TestWithParam<std::tuple<int, Ending>> {};
 
-TEST_P(CameraFraming, TheDiverStaysInThePictureThroughTheWholeLevel) {
-  const int level = GetParam();
-  const Framing f = PlayLevel(level);
+TEST_P(CameraFraming, TheDiverStaysInThePictureFromTheStartThroughTheEndScreen) {
+  const auto [level, ending] = GetParam();
+  const Framing f = PlayLevel(level, ending);
+  ASSERT_TRUE(f.ended) << "level " << level << " did not reach its end";
+  ASSERT_TRUE(f.left) << "the end screen of level " << level << " was not left";
   EXPECT_NE(f.cameras.find("Underwater Cam"), std::string::npos) << f.cameras;
+  EXPECT_NE(f.cameras.find("Level End Cam"), std::string::npos) << f.cameras;
   EXPECT_GT(f.frames, 600);
+  EXPECT_GT(f.cardFrames, 60) << "the card was up for a second at least before the way out";
   EXPECT_EQ(f.outside, 0) << f.outside << " of " << f.frames << " frames; first at " << f.firstOut << "; cameras "
                           << f.cameras;
+  EXPECT_EQ(f.acrossSurface, 0) << f.acrossSurface << " of " << f.endFrames << " frames after the end zone; first at "
+                                << f.firstAcross;
+  EXPECT_EQ(f.blocked, 0) << f.blocked << " of " << f.endFrames << " frames after the end zone; first at " << f.firstBlocked;
+  EXPECT_EQ(f.underCard, 0) << f.underCard << " of " << f.cardFrames << " frames with the card up; first at " << f.firstUnder;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTemplate, CameraFraming, testing::Range(0, GameLevelCount()));
+std::string CaseName(const testing::TestParamInfo<std::tuple<int, Ending>>& info) {
+  return std::to_string(std::get<0>(info.param)) + (std::get<1>(info.param) == Ending::kWin ? "_Won" : "_Lost");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTemplate, CameraFraming,
+                         testing::Combine(testing::Range(0, GameLevelCount()), testing::Values(Ending::kWin, Ending::kFail)),
+                         CaseName);
 
 }  // namespace

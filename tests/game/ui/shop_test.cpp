@@ -4,13 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/camera/camera_brain.h"
+#include "engine/camera/virtual_camera.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "game/diver/player_movement.h"
 #include "game/flow/level_handler.h"
 #include "game/save/binary_formatter_extensions.h"
@@ -362,6 +369,81 @@ TEST(HatShop, AFreshGameShowsTheSameMoneyMeterTogglesWornHatAndOwnedHats) {
     return fresh.Hats().InUseHatIndex();
   }();
   EXPECT_NE(worn, 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct CanvasBox {
+  engine::Vec2 lo{1e9f}, hi{-1e9f};
+  bool Overlaps(const CanvasBox& o) const { return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y; }
+};
+
+// The worn hat as drawn, on the canvas: the box around its mesh's corners; null when it is behind the camera.
+std::optional<CanvasBox> HatOnCanvas(LevelEndScene& s) {
+  engine::MeshFilter& hat = *s.Game().PlayerScript()->_hatMesh;
+  const engine::Mesh* mesh = hat.TryGetMesh();
+  if (!mesh) return std::nullopt;
+  const engine::Camera& camera = *engine::Camera::Main();
+  const engine::Canvas& canvas = *s.Ui().GetComponent<engine::Canvas>();
+  CanvasBox box;
+  for (int corner = 0; corner < 8; ++corner) {
+    const engine::Vec3 local((corner & 1) ? mesh->boundsMax.x : mesh->boundsMin.x, (corner & 2) ? mesh->boundsMax.y : mesh->boundsMin.y,
+                             (corner & 4) ? mesh->boundsMax.z : mesh->boundsMin.z);
+    const engine::Vec3 world = hat.GetTransform().TransformPoint(local);
+    if (camera.WorldToViewportPoint(world).z <= 0.0f) return std::nullopt;
+    const engine::Vec2 p(engine::WorldToCanvasPoint(camera, canvas, world));
+    box.lo = glm::min(box.lo, p);
+    box.hi = glm::max(box.hi, p);
+  }
+  return box;
+}
+
+CanvasBox Widget(LevelEndScene& s, const std::string& path) {
+  const auto& rect = *s.Object(path).GetComponent<engine::RectTransform>();
+  return {rect.CanvasMin(), rect.CanvasMin() + rect.CanvasSize()};
+}
+
+std::string LiveCamera() {
+  const engine::VirtualCamera* live = engine::CameraBrain::Get().LiveCamera();
+  return live ? live->Owner().Name() : "none";
+}
+
+// Every hat, worn: the hats button makes the shop camera live and, once the panel is up and the
+// blend is over, the hat is on screen, big enough to tell and clear of the panel and the money
+// label; the close button brings the run's camera back.
+TEST(HatShopMends, TheHatsButtonShowsTheWornHatOnTheDiverAndTheCloseButtonBringsTheRunCameraBack) {
+  for (int worn = 0; worn < kHats; ++worn) {
+    SCOPED_TRACE("hat " + std::to_string(worn));
+    const SaveData stored = Record(0, (1 << kHats) - 1, worn);
+    LevelEndScene s(&stored);
+    const std::string follow = s.Game().playerFollowCam->Name();
+    const std::string shop = s.Game().shopCam->Name();
+    EXPECT_EQ(LiveCamera(), follow);
+    ASSERT_TRUE(s.Press("HatsButton"));
+    EXPECT_EQ(LiveCamera(), shop);
+    s.Seconds(1.5f);
+    EXPECT_EQ(LiveCamera(), shop);
+    const std::optional<CanvasBox> hat = HatOnCanvas(s);
+    ASSERT_TRUE(hat.has_value()) << "the hat is behind the shop camera";
+    const std::string at = "(" + std::to_string(hat->lo.x) + ", " + std::to_string(hat->lo.y) + ")-(" + std::to_string(hat->hi.x) +
+                           ", " + std::to_string(hat->hi.y) + ")";
+    const CanvasBox screen{-engine::Canvas::kReference * 0.5f, engine::Canvas::kReference * 0.5f};
+    EXPECT_TRUE(hat->lo.x > screen.lo.x && hat->hi.x < screen.hi.x && hat->lo.y > screen.lo.y && hat->hi.y < screen.hi.y) << at;
+    EXPECT_GT(hat->hi.y - hat->lo.y, 40.0f) << "the hat is big enough to tell: " << at;
+    for (const char* widget : {"/Canvas/HatsPanel", "/Canvas/MainPanel/Money"}) {
+      const CanvasBox over = Widget(s, widget);
+      EXPECT_FALSE(hat->Overlaps(over)) << widget << " (" << over.lo.x << ", " << over.lo.y << ")-(" << over.hi.x << ", "
+                                        << over.hi.y << ") over the hat " << at;
+    }
+
+    ASSERT_TRUE(s.Press("HatsPanel/CloseButton"));
+    EXPECT_EQ(LiveCamera(), follow);
+    s.Seconds(1.2f);
+    EXPECT_EQ(LiveCamera(), follow);
+    EXPECT_FALSE(s.Game().shopCam->ActiveSelf());
+  }
 }
 
 }  // namespace
