@@ -15,6 +15,7 @@ KELTRONA_REGISTER_COMPONENT(AimReticle, 0) {
   type.Field("ring", &AimReticle::ring);
   type.Field("radius", &AimReticle::radius);
   type.Field("restDistance", &AimReticle::restDistance);
+  type.Field("lift", &AimReticle::lift);
   type.Field("segments", &AimReticle::segments);
   type.Field("idleColor", &AimReticle::idleColor);
   type.Field("onTargetColor", &AimReticle::onTargetColor);
@@ -57,8 +58,12 @@ void AimReticle::OnFrame() {
   engine::Vec3 right(1.0f, 0.0f, 0.0f);
   engine::Vec3 up(0.0f, 1.0f, 0.0f);
   if (const engine::Camera* camera = engine::Camera::Main()) {
-    right = camera->GetTransform().Right();
-    up = camera->GetTransform().Up();
+    const engine::Transform& eye = camera->GetTransform();
+    right = eye.Right();
+    up = eye.Up();
+    const engine::Vec3 toEye = eye.Position() - centre;
+    const float away = glm::length(toEye);
+    if (away > lift * 2.0f) centre += toEye * (lift / away);
   }
   engine::LineRenderer& line = *ring;
   for (int i = 0; i <= segments; ++i) {

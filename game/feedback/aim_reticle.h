@@ -18,6 +18,7 @@ class AimReticle final : public engine::Component {
   engine::Ref<engine::LineRenderer> ring;  // a line on the reticle's object, drawn as a closed circle
   float radius = 0.35f;                    // world units
   float restDistance = 6.0f;               // world units from the muzzle when nothing is in line
+  float lift = 0.6f;                       // world units toward the camera, so a fish does not hide it
   int segments = 24;
   engine::Color idleColor{1.0f, 0.92f, 0.3f, 0.95f};
   engine::Color onTargetColor{0.25f, 1.0f, 0.45f, 1.0f};

@@ -12,6 +12,7 @@
 #include "game/diver/player_movement.h"
 #include "game/flow/game_manager.h"
 #include "game/services/audio_manager.h"
+#include "game/services/trace.h"
 
 KELTRONA_REGISTER_COMPONENT(MissNotice, 0) {
   type.Field("label", &MissNotice::label);
@@ -36,6 +37,7 @@ void MissNotice::OnFirstFrame() {
 
 void MissNotice::OnMiss() {
   ++_shown;
+  if (game::Trace::On()) game::Trace::Event("miss");
   _left = seconds;
   label->Owner().SetActive(true);
   if (sound) {

@@ -8,6 +8,7 @@
 #include "engine/render/particle_system.h"
 #include "game/flow/game_manager.h"
 #include "game/services/audio_manager.h"
+#include "game/services/trace.h"
 
 KELTRONA_REGISTER_COMPONENT(WaterSplash, 0) {
   type.Field("spray", &WaterSplash::spray);
@@ -31,6 +32,7 @@ void WaterSplash::OnFrame() {
   const bool swam = _known && glm::distance(at, _last) <= maxStep;
   if (swam && under != _under) {
     ++_splashes;
+    if (game::Trace::On()) game::Trace::Event("splash", {{"into", under}, {"at", {at.x, water, at.z}}});
     engine::ParticleSystem& emitter = *spray;
     emitter.GetTransform().SetPosition(engine::Vec3(at.x, water, at.z));
     emitter.Emit(sprayCount);
