@@ -171,8 +171,9 @@ void FrameBuilder::Build(RenderSystem& system, const Camera* camera, Vec2 viewpo
         Push(out, Material::Sprite, item.sprite->sprite.Get(), first, out.unlit.size());
       }
     }
-    AddLines(system, out);
+    AddLines(system, out, false);
     AddParticles(system, out);
+    AddLines(system, out, true);
   }
   AddUi(system.Ui(), out);
 }
@@ -254,13 +255,13 @@ void FrameBuilder::AddSprite(const SpriteRenderer& s, FrameBatches& out) {
   Quad(out.unlit, corners, uvs, PackColor(s.color));
 }
 
-void FrameBuilder::AddLines(RenderSystem& system, FrameBatches& out) {
+void FrameBuilder::AddLines(RenderSystem& system, FrameBatches& out, bool onTop) {
   const size_t first = out.unlit.size();
   const Vec2 white(0.5f);
   const Vec2 uvs[4] = {white, white, white, white};
   for (LineRenderer* line : system.lines) {
     const size_t n = line->positions.size();
-    if (n < 2 || line->width <= 0.0f || line->color.a <= 0.0f) continue;
+    if (line->onTop != onTop || n < 2 || line->width <= 0.0f || line->color.a <= 0.0f) continue;
     const Mat4 world = line->useWorldSpace ? Mat4(1.0f) : line->GetTransform().LocalToWorld();
     const uint32_t color = PackColor(line->color);
     const float half = line->width * 0.5f;
@@ -285,7 +286,7 @@ void FrameBuilder::AddLines(RenderSystem& system, FrameBatches& out) {
       sa = sb;
     }
   }
-  Push(out, Material::Line, nullptr, first, out.unlit.size());
+  Push(out, onTop ? Material::LineOnTop : Material::Line, nullptr, first, out.unlit.size());
 }
 
 void FrameBuilder::AddParticles(RenderSystem& system, FrameBatches& out) {
