@@ -159,7 +159,7 @@ int AudioMixer::PlayingCount(SoundGroup group) const {
 
 // ---- voices
 
-VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, SoundGroup group, float scale) {
+VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, SoundGroup group, float scale, bool loop) {
   if (!clip) throw std::invalid_argument("AudioMixer::Play: no clip");
   scale = CleanGain(scale);
   std::shared_ptr<const AudioClip> released;  // a clip whose last voice this play reuses goes after the lock
@@ -185,6 +185,7 @@ VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, SoundGroup group
   v.scale = scale;
   v.gain = v.target = groups_[static_cast<size_t>(group)].Gain() * scale;
   v.rampLeft = 0;
+  v.loop = loop;
   v.group = group;
   v.generation = (v.generation + 1) & (0xFFFFFFFFu >> kSlotBits);
   if (v.generation == 0) v.generation = 1;
@@ -241,37 +242,51 @@ void AudioMixer::Advance(int frames) {
   MixLocked(nullptr, frames);
 }
 
+void AudioMixer::MixRun(Voice& v, float* out, size_t n) {
+  const size_t ramp = std::min(n, static_cast<size_t>(v.rampLeft));
+  // During a ramp the gain moves linearly to the target, a step a frame; then it holds.
+  const float step = v.rampLeft > 0 ? (v.target - v.gain) / static_cast<float>(v.rampLeft) : 0.0f;
+  if (out) {
+    const float* src = v.samples + v.position * kMixChannels;
+    for (size_t i = 0; i < ramp; ++i) {
+      const float gain = v.gain + step * static_cast<float>(i + 1);
+      out[2 * i] += src[2 * i] * gain;
+      out[2 * i + 1] += src[2 * i + 1] * gain;
+    }
+    const float gain = v.target;  // frames past `ramp` exist only when the ramp is over
+    for (size_t i = ramp; i < n; ++i) {
+      out[2 * i] += src[2 * i] * gain;
+      out[2 * i + 1] += src[2 * i + 1] * gain;
+    }
+  }
+  if (ramp == static_cast<size_t>(v.rampLeft)) {
+    v.gain = v.target;
+    v.rampLeft = 0;
+  } else {
+    v.gain += step * static_cast<float>(ramp);
+    v.rampLeft -= static_cast<int>(ramp);
+  }
+  v.position += n;
+}
+
 void AudioMixer::MixLocked(float* out, int frames) {
   const size_t count = static_cast<size_t>(frames);
   if (out) std::memset(out, 0, count * kMixChannels * sizeof(float));
   for (Voice& v : voices_) {
     if (v.state != VoiceState::Playing) continue;
-    const size_t n = std::min(count, v.frames - v.position);
-    const size_t ramp = std::min(n, static_cast<size_t>(v.rampLeft));
-    // During a ramp the gain moves linearly to the target, a step a frame; then it holds.
-    const float step = v.rampLeft > 0 ? (v.target - v.gain) / static_cast<float>(v.rampLeft) : 0.0f;
-    if (out) {
-      const float* src = v.samples + v.position * kMixChannels;
-      for (size_t i = 0; i < ramp; ++i) {
-        const float gain = v.gain + step * static_cast<float>(i + 1);
-        out[2 * i] += src[2 * i] * gain;
-        out[2 * i + 1] += src[2 * i + 1] * gain;
-      }
-      const float gain = v.target;  // frames past `ramp` exist only when the ramp is over
-      for (size_t i = ramp; i < n; ++i) {
-        out[2 * i] += src[2 * i] * gain;
-        out[2 * i + 1] += src[2 * i + 1] * gain;
+    // A looping voice is mixed in runs, one to the clip's end at a time.
+    for (size_t done = 0; done < count && v.state == VoiceState::Playing;) {
+      float* dst = out ? out + done * kMixChannels : nullptr;
+      const size_t n = std::min(count - done, v.frames - v.position);
+      MixRun(v, dst, n);
+      done += n;
+      if (v.position < v.frames) continue;
+      if (v.loop) {
+        v.position = 0;
+      } else {
+        v.state = VoiceState::Finished;
       }
     }
-    if (ramp == static_cast<size_t>(v.rampLeft)) {
-      v.gain = v.target;
-      v.rampLeft = 0;
-    } else {
-      v.gain += step * static_cast<float>(ramp);
-      v.rampLeft -= static_cast<int>(ramp);
-    }
-    v.position += n;
-    if (v.position >= v.frames) v.state = VoiceState::Finished;
   }
   if (out) {
     for (size_t i = 0; i < count * kMixChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);

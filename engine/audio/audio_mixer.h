@@ -72,8 +72,9 @@ class AudioMixer final : public EngineSystem {
   int PlayingCount(SoundGroup group) const;
 
   // Voices. Play starts the clip from its beginning in the group, scaled by `scale` (0..1) on top of
-  // the group's volume, and records it. When every voice is busy the oldest one is cut for it.
-  VoiceId Play(std::shared_ptr<const AudioClip> clip, SoundGroup group, float scale = 1.0f);
+  // the group's volume, and records it; a looping voice starts again from the beginning at its end
+  // and sounds until stopped. When every voice is busy the oldest one is cut for it.
+  VoiceId Play(std::shared_ptr<const AudioClip> clip, SoundGroup group, float scale = 1.0f, bool loop = false);
   void Stop(VoiceId voice);
   bool IsPlaying(VoiceId voice) const;
   int PlayingCount() const;
@@ -104,6 +105,7 @@ class AudioMixer final : public EngineSystem {
     float gain = 1.0f;    // as mixed now: group gain x scale
     float target = 1.0f;  // where a change is ramping to
     int rampLeft = 0;
+    bool loop = false;
     SoundGroup group = -1;
     uint32_t generation = 0;
     uint64_t sequence = 0;
@@ -120,6 +122,8 @@ class AudioMixer final : public EngineSystem {
   // Joins the background opener and takes what it opened (main thread).
   void TakeOpenedDevice();
   void MixLocked(float* out, int frames);  // with the lock held; out may be null
+  // Mixes n frames of one voice from where it is (all within the clip) into out (may be null).
+  static void MixRun(Voice& v, float* out, size_t n);
   int VoiceSlot(VoiceId voice) const;   // -1 when stale; lock held
   void CheckGroup(SoundGroup group, const char* operation) const;
   void StopLocked(int slot);

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "engine/data/registry.h"
 
 namespace engine {
@@ -13,6 +14,10 @@ KELTRONA_REGISTER_COMPONENT(AudioSource, 0) {
   type.Field("volume", &AudioSource::volume);
   type.Field("mute", &AudioSource::mute);
   type.Field("clip", &AudioSource::clip);
+  type.Field("loop", &AudioSource::loop);
+  type.Field("duckUnder", &AudioSource::duckUnder);
+  type.Field("duckVolume", &AudioSource::duckVolume);
+  type.Field("duckSeconds", &AudioSource::duckSeconds);
   type.Operation("Play", &AudioSource::Play);
   type.Operation("Stop", &AudioSource::Stop);
 }
@@ -23,9 +28,9 @@ float ClampVolume(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1
 
 void AudioSource::OnEnable() {
   volume = ClampVolume(volume);
-  appliedVolume_ = volume;
+  appliedVolume_ = volume * duck_;
   appliedMute_ = mute;
-  group_ = AudioMixer::Get().CreateGroup(volume, mute);
+  group_ = AudioMixer::Get().CreateGroup(appliedVolume_, mute);
 }
 
 void AudioSource::OnDisable() {
@@ -36,14 +41,24 @@ void AudioSource::OnDisable() {
   mainVoice_ = 0;
 }
 
-void AudioSource::OnLateFrame() { Apply(); }
+void AudioSource::OnLateFrame() {
+  if (const AudioSource* over = duckUnder.Get()) {
+    const float target = over->IsPlaying() ? ClampVolume(duckVolume) : 1.0f;
+    const float step = duckSeconds > 0.0f ? Time::UnscaledDeltaTime() / duckSeconds : 1.0f;
+    duck_ = duck_ < target ? std::min(target, duck_ + step) : std::max(target, duck_ - step);
+  } else {
+    duck_ = 1.0f;
+  }
+  Apply();
+}
 
 void AudioSource::Apply() {
   volume = ClampVolume(volume);  // the field reads back what is heard
-  if (group_ < 0 || (volume == appliedVolume_ && mute == appliedMute_)) return;
-  appliedVolume_ = volume;
+  const float heard = volume * duck_;
+  if (group_ < 0 || (heard == appliedVolume_ && mute == appliedMute_)) return;
+  appliedVolume_ = heard;
   appliedMute_ = mute;
-  AudioMixer::Get().SetGroup(group_, volume, mute);
+  AudioMixer::Get().SetGroup(group_, heard, mute);
 }
 
 void AudioSource::SetVolume(float value) {
@@ -81,7 +96,7 @@ void AudioSource::Play() {
   Apply();
   AudioMixer& mixer = AudioMixer::Get();
   mixer.Stop(mainVoice_);
-  mainVoice_ = mixer.Play(std::shared_ptr<const AudioClip>(clip.Record(), clip.Get()), group_);
+  mainVoice_ = mixer.Play(std::shared_ptr<const AudioClip>(clip.Record(), clip.Get()), group_, 1.0f, loop);
 }
 
 void AudioSource::Stop() {

@@ -42,6 +42,7 @@ double SynthEnvelope::At(double t) const {
 }
 
 double SynthPatch::Duration() const {
+  if (loop > 0.0) return loop;
   double end = 0.0;
   for (const SynthLayer& l : layers) end = std::max(end, l.start + l.envelope.Length());
   return end;
@@ -128,8 +129,34 @@ class PatchReader {
     return v.get<std::string>();
   }
 
+  // A layer, or one per note of a layer with notes.
+  void Layers(const nlohmann::json& v, const std::string& path, int sampleRate, std::vector<SynthLayer>& out) const {
+    OnlyKeys(v, path, {"wave", "start", "gain", "frequency", "notes", "harmonics", "envelope", "filter"});
+    if (!v.contains("notes")) {
+      out.push_back(Layer(v, path, sampleRate));
+      return;
+    }
+    const std::string np = path + "/notes";
+    if (v.contains("frequency")) Fail(np, "a layer has either a frequency or notes, not both");
+    const auto& notes = v.at("notes");
+    if (!notes.is_array() || notes.empty()) Fail(np, "expected a list of [seconds, hz] notes");
+    nlohmann::json one = v;
+    one.erase("notes");
+    one["frequency"] = 440.0;  // replaced by each note's pitch below
+    const SynthLayer shape = Layer(one, path, sampleRate);
+    if (shape.wave != SynthWave::Sine) Fail(np, "only a sine layer plays notes");
+    for (size_t i = 0; i < notes.size(); ++i) {
+      const std::string p = np + "/" + std::to_string(i);
+      const auto& note = notes[i];
+      if (!note.is_array() || note.size() != 2) Fail(p, "expected a [seconds, hz] note");
+      SynthLayer l = shape;
+      l.start += NumberValue(note[0], p + "/0", 0.0, kMaxSynthSeconds);
+      l.frequency.points = {{0.0, NumberValue(note[1], p + "/1", 1.0, sampleRate / 2.0)}};
+      out.push_back(std::move(l));
+    }
+  }
+
   SynthLayer Layer(const nlohmann::json& v, const std::string& path, int sampleRate) const {
-    OnlyKeys(v, path, {"wave", "start", "gain", "frequency", "harmonics", "envelope", "filter"});
     SynthLayer l;
     if (!v.contains("wave")) Fail(path, "missing 'wave' (noise or sine)");
     const std::string wave = Text(v.at("wave"), path + "/wave");
@@ -182,7 +209,7 @@ class PatchReader {
   }
 
   SynthPatch Patch(const nlohmann::json& doc) const {
-    OnlyKeys(doc, "", {"sampleRate", "peak", "seed", "layers"});
+    OnlyKeys(doc, "", {"sampleRate", "peak", "seed", "loop", "layers"});
     SynthPatch p;
     p.name = std::string(file_);
     p.sampleRate = static_cast<int>(Number(doc, "", "sampleRate", 44100, 8000, 96000));
@@ -197,7 +224,13 @@ class PatchReader {
       Fail("/layers", "expected a list of at least one layer");
     }
     const auto& layers = doc.at("layers");
-    for (size_t i = 0; i < layers.size(); ++i) p.layers.push_back(Layer(layers[i], "/layers/" + std::to_string(i), p.sampleRate));
+    for (size_t i = 0; i < layers.size(); ++i) Layers(layers[i], "/layers/" + std::to_string(i), p.sampleRate, p.layers);
+    p.loop = Number(doc, "", "loop", 0.0, 0.05, kMaxSynthSeconds);
+    if (p.loop > 0.0) {
+      for (size_t i = 0; i < p.layers.size(); ++i) {
+        if (p.layers[i].start >= p.loop) Fail("/loop", "a layer (or note) starts at " + Format(p.layers[i].start) + " s, past the loop's end");
+      }
+    }
     if (p.Duration() > kMaxSynthSeconds) Fail("/layers", "the sound would last " + Format(p.Duration()) + " s, over the limit of " + Format(kMaxSynthSeconds));
     return p;
   }

@@ -2,15 +2,19 @@
 // SynthPatch: a recipe for a short sound effect, read from a ".synth.json" file: layers of noise or
 // tones, each with an envelope and an optional sweeping filter, mixed and scaled to a peak.
 //
-//   { "sampleRate": 44100, "peak": 0.8, "seed": 7,
+//   { "sampleRate": 44100, "peak": 0.8, "seed": 7, "loop": 8.0,
 //     "layers": [ { "wave": "noise" | "sine", "start": 0.0, "gain": 1.0,
 //                   "frequency": 440 or [[seconds, hz], ...],     (sine only)
+//                   "notes": [[seconds, hz], ...],                (sine only, instead of frequency)
 //                   "harmonics": [1.0, 0.3],                      (sine only: partial 1, 2, ...)
 //                   "envelope": { "attack": 0.01, "hold": 0.0, "decay": 0.3,
 //                                 "shape": "exponential" | "linear" },
 //                   "filter": { "type": "lowpass" | "highpass" | "bandpass",
 //                               "frequency": 1000 or [[seconds, hz], ...], "q": 0.707 } } ] }
 //
+// A layer with notes sounds once per note, from the layer's start plus the note's time, at the
+// note's pitch: a tune in one layer. With "loop" the sound lasts exactly that many seconds and what
+// rings on past the end is laid over the beginning, so the sound repeats without a seam.
 // Times inside a layer count from the layer's start. A layer lasts attack + hold + decay; the
 // exponential decay falls 60 dB and ends at exactly zero.
 
@@ -59,8 +63,9 @@ struct SynthPatch {
   int sampleRate = 44100;
   double peak = 0.8;               // the loudest sample after scaling, 0 < peak <= 1
   uint64_t seed = 1;               // for the noise layers
+  double loop = 0.0;               // seconds of a seamless loop; 0: the sound ends with its last layer
   std::vector<SynthLayer> layers;
-  double Duration() const;         // the end of the last layer
+  double Duration() const;         // the loop, or else the end of the last layer
 };
 
 inline constexpr double kMaxSynthSeconds = 10.0;

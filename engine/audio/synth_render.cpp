@@ -59,13 +59,14 @@ class Biquad {
 
 size_t FramesFor(double seconds, int rate) { return static_cast<size_t>(std::ceil(seconds * rate - 1e-9)); }
 
-void RenderLayer(const SynthLayer& layer, int rate, synth::Noise& noise, std::vector<double>& out) {
+// With `wrap` the layer's samples past the end of `out` go round to its beginning (a loop).
+void RenderLayer(const SynthLayer& layer, int rate, synth::Noise& noise, std::vector<double>& out, bool wrap) {
   const size_t first = static_cast<size_t>(std::floor(layer.start * rate + 0.5));
   const size_t length = FramesFor(layer.envelope.Length(), rate);
   Biquad filter(layer.filter, layer.q, rate);
   double phase = 0.0;  // in cycles, 0..1
   const double nyquist = rate / 2.0;
-  for (size_t j = 0; j < length && first + j < out.size(); ++j) {
+  for (size_t j = 0; j < length && (wrap || first + j < out.size()); ++j) {
     const double t = static_cast<double>(j) / rate;
     double x = 0.0;
     if (layer.wave == SynthWave::Noise) {
@@ -81,7 +82,7 @@ void RenderLayer(const SynthLayer& layer, int rate, synth::Noise& noise, std::ve
       phase -= std::floor(phase);
     }
     if (layer.filter != SynthFilter::None) x = filter.Process(x, layer.cutoff.At(t));
-    out[first + j] += layer.gain * layer.envelope.At(t) * x;
+    out[(first + j) % out.size()] += layer.gain * layer.envelope.At(t) * x;
   }
 }
 
@@ -90,7 +91,7 @@ void RenderLayer(const SynthLayer& layer, int rate, synth::Noise& noise, std::ve
 std::vector<float> RenderSynthPatch(const SynthPatch& patch) {
   std::vector<double> mix(FramesFor(patch.Duration(), patch.sampleRate), 0.0);
   synth::Noise noise(patch.seed);
-  for (const SynthLayer& layer : patch.layers) RenderLayer(layer, patch.sampleRate, noise, mix);
+  for (const SynthLayer& layer : patch.layers) RenderLayer(layer, patch.sampleRate, noise, mix, patch.loop > 0.0);
   double loudest = 0.0;
   for (double s : mix) loudest = std::max(loudest, std::fabs(s));
   if (!(loudest > 1e-9)) throw AudioError(patch.name, "/layers", "the recipe renders silence");

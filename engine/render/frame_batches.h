@@ -25,6 +25,7 @@ enum class Material : uint8_t {
   Sprite,
   Line,
   Particle,
+  LineOnTop,  // lines over everything drawn so far, depth test off
   UiAtlas,  // text, from the font atlas
   UiImage,
   UiSolid,  // plain rectangles: no texture read, which is most of a software rasteriser's cost for them

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/platform/canvas_space.h"
 #include "engine/render/camera.h"
@@ -170,8 +171,9 @@ void FrameBuilder::Build(RenderSystem& system, const Camera* camera, Vec2 viewpo
         Push(out, Material::Sprite, item.sprite->sprite.Get(), first, out.unlit.size());
       }
     }
-    AddLines(system, out);
+    AddLines(system, out, false);
     AddParticles(system, out);
+    AddLines(system, out, true);
   }
   AddUi(system.Ui(), out);
 }
@@ -200,8 +202,51 @@ void FrameBuilder::AddMesh(MeshRenderer& r, FrameBatches& out, bool outlined) {
   }
 }
 
+namespace {
+
+// A sprite drawn as a moving grid: each corner lifted along the local normal by two crossing
+// travelling waves and its colour shaded by the lift.
+void AddWavingSprite(const SpriteRenderer& s, const Mat4& world, float seconds, std::vector<UnlitVertex>& out) {
+  const int cells = std::clamp(s.waveCells, 1, 128);
+  const Vec2 h = s.size * 0.5f;
+  const float k = 6.2831853f / std::max(s.waveLength, 1e-3f);
+  const float phase = k * s.waveSpeed * seconds;
+  auto corner = [&](int i, int j, Vec3& position, Vec2& uv, uint32_t& color) {
+    const float u = static_cast<float>(i) / static_cast<float>(cells);
+    const float v = static_cast<float>(j) / static_cast<float>(cells);
+    const float x = -h.x + u * s.size.x;
+    const float y = -h.y + v * s.size.y;
+    // Two waves at an angle to each other and to the sides, at different speeds, so the pattern
+    // never repeats plainly; their sum lies in -1..1.
+    const float lift = 0.6f * std::sin(k * (0.8f * x + 0.6f * y) - phase) + 0.4f * std::sin(k * 1.7f * (0.3f * x - 0.95f * y) - 1.3f * phase);
+    position = Vec3(world * Vec4(x, y, lift * s.waveHeight, 1.0f));
+    uv = Vec2(u, 1.0f - v);
+    const float shade = 1.0f + s.waveShade * lift;
+    color = PackColor(Color(s.color.r * shade, s.color.g * shade, s.color.b * shade, s.color.a));
+  };
+  for (int j = 0; j < cells; ++j) {
+    for (int i = 0; i < cells; ++i) {
+      Vec3 corners[4];
+      Vec2 uvs[4];
+      uint32_t colors[4];
+      corner(i, j, corners[0], uvs[0], colors[0]);
+      corner(i + 1, j, corners[1], uvs[1], colors[1]);
+      corner(i + 1, j + 1, corners[2], uvs[2], colors[2]);
+      corner(i, j + 1, corners[3], uvs[3], colors[3]);
+      static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
+      for (int c : kOrder) out.push_back({corners[c], uvs[c], colors[c]});
+    }
+  }
+}
+
+}  // namespace
+
 void FrameBuilder::AddSprite(const SpriteRenderer& s, FrameBatches& out) {
   const Mat4& world = s.GetTransform().LocalToWorld();
+  if (s.waveHeight > 0.0f) {
+    AddWavingSprite(s, world, static_cast<float>(Time::Now()), out.unlit);
+    return;
+  }
   const Vec2 h = s.size * 0.5f;
   const Vec3 corners[4] = {Vec3(world * Vec4(-h.x, -h.y, 0, 1)), Vec3(world * Vec4(h.x, -h.y, 0, 1)),
                            Vec3(world * Vec4(h.x, h.y, 0, 1)), Vec3(world * Vec4(-h.x, h.y, 0, 1))};
@@ -210,13 +255,13 @@ void FrameBuilder::AddSprite(const SpriteRenderer& s, FrameBatches& out) {
   Quad(out.unlit, corners, uvs, PackColor(s.color));
 }
 
-void FrameBuilder::AddLines(RenderSystem& system, FrameBatches& out) {
+void FrameBuilder::AddLines(RenderSystem& system, FrameBatches& out, bool onTop) {
   const size_t first = out.unlit.size();
   const Vec2 white(0.5f);
   const Vec2 uvs[4] = {white, white, white, white};
   for (LineRenderer* line : system.lines) {
     const size_t n = line->positions.size();
-    if (n < 2 || line->width <= 0.0f || line->color.a <= 0.0f) continue;
+    if (line->onTop != onTop || n < 2 || line->width <= 0.0f || line->color.a <= 0.0f) continue;
     const Mat4 world = line->useWorldSpace ? Mat4(1.0f) : line->GetTransform().LocalToWorld();
     const uint32_t color = PackColor(line->color);
     const float half = line->width * 0.5f;
@@ -241,7 +286,7 @@ void FrameBuilder::AddLines(RenderSystem& system, FrameBatches& out) {
       sa = sb;
     }
   }
-  Push(out, Material::Line, nullptr, first, out.unlit.size());
+  Push(out, onTop ? Material::LineOnTop : Material::Line, nullptr, first, out.unlit.size());
 }
 
 void FrameBuilder::AddParticles(RenderSystem& system, FrameBatches& out) {

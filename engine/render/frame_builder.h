@@ -23,7 +23,8 @@ class FrameBuilder {
  private:
   void AddMesh(MeshRenderer& renderer, FrameBatches& out, bool outlined);
   void AddSprite(const SpriteRenderer& sprite, FrameBatches& out);
-  void AddLines(RenderSystem& system, FrameBatches& out);
+  // The lines that are (or are not) drawn on top.
+  void AddLines(RenderSystem& system, FrameBatches& out, bool onTop);
   void AddParticles(RenderSystem& system, FrameBatches& out);
   void AddUi(UiPass& ui, FrameBatches& out);
   void GatherUi(FrameBatches& out);

@@ -452,6 +452,7 @@ struct GlesRenderer::Impl {
       case Material::Sprite:
       case Material::Line:
       case Material::Particle:
+      case Material::LineOnTop:
       case Material::UiAtlas:
       case Material::UiImage:
       case Material::UiSolid:
@@ -473,7 +474,7 @@ struct GlesRenderer::Impl {
         glDisable(GL_STENCIL_TEST);
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
-        if (ui) {
+        if (ui || material == Material::LineOnTop) {
           glDisable(GL_DEPTH_TEST);
         } else {
           glEnable(GL_DEPTH_TEST);
@@ -615,7 +616,7 @@ const std::array<double, GlesRenderer::kFillEntries>& GlesRenderer::FillMillisec
 static_assert(static_cast<size_t>(Material::UiDisc) + 2 == GlesRenderer::kFillEntries);
 const char* GlesRenderer::FillEntryName(size_t entry) {
   static constexpr const char* kNames[kFillEntries] = {"lit",      "lit_outlined", "outline_hull", "lit_transparent", "sprite",
-                                                       "line",     "particle",     "ui_atlas",     "ui_image",        "ui_solid",
+                                                       "line",     "particle",     "line_on_top", "ui_atlas",     "ui_image",        "ui_solid",
                                                        "ui_disc",  "clear_upload"};
   return entry < kFillEntries ? kNames[entry] : "";
 }

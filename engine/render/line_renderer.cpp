@@ -22,6 +22,7 @@ KELTRONA_REGISTER_COMPONENT(LineRenderer, 0) {
   type.Field("width", &LineRenderer::width);
   type.Field("color", &LineRenderer::color);
   type.Field("useWorldSpace", &LineRenderer::useWorldSpace);
+  type.Field("onTop", &LineRenderer::onTop);
 }
 
 void LineRenderer::SetPositionCount(int count) {

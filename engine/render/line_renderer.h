@@ -17,6 +17,7 @@ class LineRenderer final : public RenderComponent {
   float width = 0.1f;  // world units
   Color color = Color::White();
   bool useWorldSpace = true;
+  bool onTop = false;  // drawn after the scene without a depth test: a mark nothing in front may hide
 
   int PositionCount() const { return static_cast<int>(positions.size()); }
   // Keeps the first points; new ones start at the origin. Negative counts are an error.

@@ -9,6 +9,11 @@ KELTRONA_REGISTER_COMPONENT(SpriteRenderer, 0) {
   type.Field("sprite", &SpriteRenderer::sprite);
   type.Field("color", &SpriteRenderer::color);
   type.Field("size", &SpriteRenderer::size);
+  type.Field("waveHeight", &SpriteRenderer::waveHeight);
+  type.Field("waveLength", &SpriteRenderer::waveLength);
+  type.Field("waveSpeed", &SpriteRenderer::waveSpeed);
+  type.Field("waveShade", &SpriteRenderer::waveShade);
+  type.Field("waveCells", &SpriteRenderer::waveCells);
 }
 
 void SpriteRenderer::Enlist(RenderSystem& system) { system.sprites.Add(this); }

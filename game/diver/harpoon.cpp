@@ -65,6 +65,7 @@ void Harpoon::CheckHarpoonHit() {
       TraceHit(object, catchable->CatchKind());
       catchable->HarpoonHit();
       AudioManager::MediumImpact();  // under the haptics toggle
+      if (!OnCatchHit.Empty()) OnCatchHit.Raise();
       return;
     }
     // A catchable collider with nothing to catch on it is a wall to the harpoon: the rope turns

@@ -5,6 +5,7 @@
 // obstacle makes the diver haul the rope back.
 
 #include "engine/core/component.h"
+#include "engine/core/event_list.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 
@@ -22,6 +23,9 @@ class Harpoon final : public engine::Component {
 
   // A new shot: the next hit test sweeps from where the harpoon is then, not from the last shot.
   void BeginShot();
+
+  // For the game's presentation (game/feedback): raised after a catchable was struck and told so.
+  engine::EventList OnCatchHit;
 
   // One hit test, swept from the previous check of this shot to where the harpoon is now.
   void CheckHarpoonHit();

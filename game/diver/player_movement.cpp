@@ -423,6 +423,7 @@ void PlayerMovement::ShootHook() {
   }
   PlayWeaponPuffEffect();
   if (AudioManager* audio = AudioManager::instance.Get()) audio->Play_WeaponShotSound();
+  if (!OnShot.Empty()) OnShot.Raise();
 }
 
 void PlayerMovement::SetHarpoonToLine() {
@@ -476,7 +477,10 @@ void PlayerMovement::RemoveHarpoonFromLine() {
   if (game::Trace::On()) {
     game::Trace::Event("rope_back", {{"caught", catchObject ? catchObject->Name() : std::string()}});
   }
-  if (!catchObject) return;
+  if (!catchObject) {
+    if (!OnEmptyReturn.Empty()) OnEmptyReturn.Raise();
+    return;
+  }
   IShootable* catchable = catchObject->GetComponent<IShootable>();
   if (!catchable) {
     throw std::runtime_error(Owner().Path() + ": the first child of fishCatcher, " + catchObject->Path() +

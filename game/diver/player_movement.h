@@ -60,6 +60,10 @@ class PlayerMovement final : public engine::Component {
   engine::EventList UpdatePhase;
   engine::EventList OnShootingPhaseBegin;  // for listeners of the shooting phase; never raised here
   engine::EventList OnShootingPhaseEnd;
+  // For the game's presentation (game/feedback), raised after the diver's own work is done: a
+  // harpoon has left the gun; the rope is back with nothing on it.
+  engine::EventList OnShot;
+  engine::EventList OnEmptyReturn;
   engine::Ref<MoveModifier> moveModifier;  // the current zone; absent after a reset
   engine::Ref<engine::LineRenderer> targetIndicator;  // the aim line, on the diver's own object
 

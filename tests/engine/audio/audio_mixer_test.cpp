@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -152,4 +154,31 @@ TEST(AudioMixer, WithoutADeviceVoicesRunOnRealTimeAndPlaysAreRecorded) {
   h.Step(2);
   EXPECT_FALSE(mixer.IsPlaying(voice));
   EXPECT_EQ(mixer.Plays().TotalCount(), 1u);
+}
+
+TEST(AudioMixer, ALoopingVoiceGoesRoundItsClipUntilStopped) {
+  AudioMixer mixer;
+  const auto group = mixer.CreateGroup(1.0f, false);
+  // A clip whose halves differ, so the mix shows where in it each frame came from.
+  std::vector<float> samples(2 * 100, 0.25f);
+  for (size_t i = 100; i < 200; ++i) samples[i] = 0.5f;
+  const auto clip = std::make_shared<const engine::AudioClip>("loop", std::move(samples));
+  const auto loop = mixer.Play(clip, group, 1.0f, true);
+  const auto once = mixer.Play(clip, group, 1.0f, false);
+  // Buffers that end inside the clip and across its end alike.
+  std::vector<float> heard;
+  for (int frames : {30, 70, 45, 155, 300}) {
+    const std::vector<float> out = MixFrames(mixer, frames);
+    heard.insert(heard.end(), out.begin(), out.end());
+  }
+  for (size_t f = 0; f < heard.size() / 2; ++f) {
+    const float own = (f % 100) < 50 ? 0.25f : 0.5f;
+    const float expected = own + (f < 100 ? own : 0.0f);  // the one-shot sounds only the first time
+    ASSERT_FLOAT_EQ(heard[2 * f], expected) << "frame " << f;
+  }
+  EXPECT_TRUE(mixer.IsPlaying(loop));
+  EXPECT_FALSE(mixer.IsPlaying(once));
+  mixer.Stop(loop);
+  EXPECT_FALSE(mixer.IsPlaying(loop));
+  EXPECT_FLOAT_EQ(MixFrames(mixer, 1)[0], 0.0f);
 }

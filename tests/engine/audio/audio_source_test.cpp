@@ -158,3 +158,29 @@ TEST(AudioSourceRegistration, FilesCanSetVolumeMuteAndClipAndCallPlayAndStop) {
     EXPECT_EQ(problem.find("Audio"), std::string::npos) << problem;
   }
 }
+
+TEST_F(AudioSourceTest, AMusicSourceLoopsAndDucksUnderTheEffectsWhileTheySound) {
+  AudioSource& music = h.Make("Music").AddComponent<AudioSource>();
+  music.clip = LevelAsset("sounds/music.wav", 0.5f, 4000);  // under a tenth of a second
+  music.loop = true;
+  music.duckUnder = &source;
+  music.duckVolume = 0.4f;
+  music.duckSeconds = 0.1f;
+  music.Play();
+  h.Step(30);  // half a second: round the loop several times
+  EXPECT_TRUE(music.IsPlaying());
+  EXPECT_FLOAT_EQ(music.DuckLevel(), 1.0f) << "nothing to duck under";
+  EXPECT_FLOAT_EQ(SettledLevel(), 0.5f);
+
+  source.PlayOneShot(shot);  // 20000 frames: longer than the way down
+  h.Step(3);
+  EXPECT_LT(music.DuckLevel(), 1.0f);
+  EXPECT_GT(music.DuckLevel(), 0.4f) << "it goes down over duckSeconds, not at once";
+  h.Step(4);
+  EXPECT_FLOAT_EQ(music.DuckLevel(), 0.4f);
+  source.Stop();
+  EXPECT_FLOAT_EQ(SettledLevel(), 0.5f * 0.4f) << "the music is heard at its ducked volume";
+  h.Step(7);
+  EXPECT_FLOAT_EQ(music.DuckLevel(), 1.0f) << "back up once the effects are quiet";
+  EXPECT_FLOAT_EQ(SettledLevel(), 0.5f);
+}

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -210,4 +211,63 @@ TEST(SynthPatch, AFileThatIsNotJsonIsNamed) {
     EXPECT_NE(e.Message().find("not valid JSON"), std::string::npos);
   }
   std::remove(path.c_str());
+}
+
+TEST(SynthPatch, ALayerOfNotesSoundsOncePerNoteAtItsPitch) {
+  json tune = {{"wave", "sine"},
+               {"start", 0.1},
+               {"notes", json::parse("[[0.0, 441], [0.3, 882]]")},
+               {"envelope", {{"hold", 0.1}, {"decay", 0.05}}}};
+  const auto patch = ParseSynthPatch({{"layers", {tune}}}, "tune");
+  ASSERT_EQ(patch.layers.size(), 2u);
+  EXPECT_DOUBLE_EQ(patch.layers[0].start, 0.1);
+  EXPECT_DOUBLE_EQ(patch.layers[1].start, 0.4);
+  const std::vector<float> s = RenderSynthPatch(patch);
+  // Upward zero crossings in the first 0.1 s of each note: one per cycle.
+  const auto cycles = [&](double from) {
+    int rising = 0;
+    const size_t a = static_cast<size_t>(from * 44100), b = a + 4410;
+    for (size_t i = a + 1; i < b; ++i) rising += (s[i - 1] < 0.0f && s[i] >= 0.0f) ? 1 : 0;
+    return rising;
+  };
+  EXPECT_NEAR(cycles(0.1), 44, 1);
+  EXPECT_NEAR(cycles(0.4), 88, 1);
+
+  for (const auto& [name, layer, message] : {
+           std::tuple{"both", json{{"wave", "sine"}, {"frequency", 440}, {"notes", json::parse("[[0, 440]]")}, {"envelope", {{"decay", 0.1}}}},
+                      "/layers/0/notes: a layer has either a frequency or notes"},
+           std::tuple{"noise", json{{"wave", "noise"}, {"notes", json::parse("[[0, 440]]")}, {"envelope", {{"decay", 0.1}}}},
+                      "/layers/0"},
+           std::tuple{"pair", json{{"wave", "sine"}, {"notes", json::parse("[[0, 440, 3]]")}, {"envelope", {{"decay", 0.1}}}},
+                      "/layers/0/notes/0: expected a [seconds, hz] note"},
+       }) {
+    try {
+      ParseSynthPatch({{"layers", {layer}}}, name);
+      ADD_FAILURE() << name << ": no error";
+    } catch (const AudioError& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << name << ": " << e.what();
+    }
+  }
+}
+
+TEST(SynthRender, ALoopLastsItsLengthAndWhatRingsPastTheEndComesRoundToTheStart) {
+  json late = SineLayer(441.0, 0.3);  // 0.1 s hold, 0.3 s decay
+  late["start"] = 0.3;
+  const auto patch = ParseSynthPatch({{"loop", 0.5}, {"layers", {late}}}, "loop");
+  const std::vector<float> s = RenderSynthPatch(patch);
+  EXPECT_EQ(s.size(), 22050u);
+  // The layer's tail (0.5 .. 0.7 s) is laid over the first 0.2 s; after that, silence until 0.3 s.
+  float tail = 0.0f;
+  for (size_t i = 0; i < 4410; ++i) tail = std::max(tail, std::fabs(s[i]));
+  EXPECT_GT(tail, 0.05f);
+  for (size_t i = 8830; i < 13230; ++i) ASSERT_EQ(s[i], 0.0f) << i;
+  // Going round is seamless: the last sample and the first are neighbours of one wave.
+  EXPECT_LT(std::fabs(s.back() - s.front()), 0.1f);
+
+  try {
+    ParseSynthPatch({{"loop", 0.2}, {"layers", {late}}}, "short.synth.json");
+    FAIL() << "no error";
+  } catch (const AudioError& e) {
+    EXPECT_NE(std::string(e.what()).find("/loop: a layer (or note) starts at 0.3 s, past the loop's end"), std::string::npos) << e.what();
+  }
 }

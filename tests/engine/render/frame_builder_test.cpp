@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "engine/render/camera.h"
 #include "engine/render/font.h"
 #include "engine/render/mesh_renderer.h"
@@ -215,6 +219,46 @@ TEST_F(FrameBuilderTest, TextIsPlacedByItsAlignment) {
   EXPECT_NEAR(span(engine::TextAlign::Center), left - width * 0.5f, 1.0f);
   EXPECT_NEAR(span(engine::TextAlign::Right), left - width, 1.0f);
   ui.Clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameBuilderTest, AWavingSpriteIsAGridThatRidesItsWavesOverItsOwnArea) {
+  auto& sheet = h.Make("Sheet", nullptr, Vec3(0, 0, 10)).AddComponent<engine::SpriteRenderer>();
+  sheet.size = engine::Vec2(8.0f, 6.0f);
+  sheet.color = engine::Color(0.4f, 0.6f, 0.8f, 0.9f);
+  sheet.waveHeight = 0.3f;
+  sheet.waveLength = 4.0f;
+  sheet.waveCells = 5;
+  const auto corners = [&] {
+    const auto& f = Build();
+    return std::vector<engine::UnlitVertex>(f.unlit.begin(), f.unlit.end());
+  };
+  const std::vector<engine::UnlitVertex> now = corners();
+  ASSERT_EQ(now.size(), 5u * 5u * 6u) << "two triangles a cell";
+  float lowest = 1e9f, highest = -1e9f;
+  bool shaded = false;
+  for (const auto& v : now) {
+    // Within the sheet's own rectangle, lifted no more than the wave's height off its plane.
+    EXPECT_LE(std::fabs(v.position.x), 4.0f + 1e-4f);
+    EXPECT_LE(std::fabs(v.position.y), 3.0f + 1e-4f);
+    EXPECT_LE(std::fabs(v.position.z - 10.0f), 0.3f + 1e-4f);
+    lowest = std::min(lowest, v.position.z);
+    highest = std::max(highest, v.position.z);
+    shaded = shaded || v.color != engine::PackColor(sheet.color);
+  }
+  EXPECT_GT(highest - lowest, 0.2f) << "crests and troughs";
+  EXPECT_TRUE(shaded);
+  h.Step(30);
+  const std::vector<engine::UnlitVertex> later = corners();
+  ASSERT_EQ(later.size(), now.size());
+  int moved = 0;
+  for (size_t i = 0; i < now.size(); ++i) moved += std::fabs(later[i].position.z - now[i].position.z) > 1e-3f;
+  EXPECT_GT(moved, static_cast<int>(now.size() / 2)) << "the waves travel";
+  sheet.waveHeight = 0.0f;
+  EXPECT_EQ(corners().size(), 6u) << "flat again: one quad";
 }
 
 }  // namespace

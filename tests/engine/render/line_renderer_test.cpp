@@ -4,6 +4,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
 #include "tests/support/harness.h"
 
@@ -76,6 +77,28 @@ TEST_F(LineRendererTest, CoincidentOrDisabledLinesDrawNothing) {
   EXPECT_TRUE(Build().batches.empty());
   off.SetEnabled(true);
   EXPECT_EQ(Build().batches.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineRendererTest, ALineOnTopIsDrawnInABatchOfItsOwnAfterTheParticles) {
+  auto& under = h.Make("Under").AddComponent<engine::LineRenderer>();
+  under.SetPositions(std::vector<Vec3>{Vec3(-1, 0, 0), Vec3(1, 0, 0)});
+  auto& mark = h.Make("Mark").AddComponent<engine::LineRenderer>();
+  mark.onTop = true;
+  mark.color = engine::Color(0, 1, 0, 1);
+  mark.SetPositions(std::vector<Vec3>{Vec3(0, -1, 0), Vec3(0, 1, 0)});
+  auto& puff = h.Make("Puff").AddComponent<engine::ParticleSystem>();
+  puff.Emit(3);
+  const auto& f = Build();
+  ASSERT_EQ(f.batches.size(), 3u);
+  EXPECT_EQ(f.batches[0].material, engine::Material::Line);
+  EXPECT_EQ(f.batches[1].material, engine::Material::Particle);
+  EXPECT_EQ(f.batches[2].material, engine::Material::LineOnTop);
+  EXPECT_EQ(f.batches[2].count, 6u);
+  EXPECT_EQ(f.unlit[f.batches[2].first].color, engine::PackColor(mark.color));
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ using testing_support::Picture;
 bool StartOrange(int r, int g, int b) { return r > 230 && g > 110 && g < 170 && b < 80; }
 bool PanelWhite(int r, int g, int b) { return r > 235 && g > 240 && b > 245; }
 bool ShootRed(int r, int g, int b) { return r > 220 && g < 100 && b < 90; }
+// The shoot button dimmed while no shot is possible: a red gone dull over the scene behind it.
+bool ShootDimmed(int r, int g, int b) { return r < 200 && r > g + 30 && r > b + 30; }
 
 class GamePicture : public ::testing::Test {
  protected:
@@ -62,7 +64,9 @@ TEST_F(GamePicture, TheMenuThenTheSettingsPanelThenTheShootButton) {
   scene->h.Step(60);
   ASSERT_TRUE(scene->Press("StartButton"));
   const Picture level = Shoot(5);
-  EXPECT_GT(level.Count(0.75f, 0.92f, ShootRed), 8000);  // the red disc, less its white ring
+  // The disc is there at the level's start, dimmed until shooting is allowed.
+  EXPECT_GT(level.Count(0.75f, 0.92f, ShootDimmed), 8000);
+  EXPECT_EQ(level.Count(0.75f, 0.92f, ShootRed), 0);
   EXPECT_LT(level.Count(0.68f, 0.76f, StartOrange), 1000);
 }
 

@@ -1,0 +1,45 @@
+#include "game/feedback/hit_effect.h"
+
+#include <stdexcept>
+
+#include "engine/camera/virtual_camera.h"
+#include "engine/core/scene_object.h"
+#include "engine/data/registry.h"
+#include "engine/render/particle_system.h"
+#include "game/diver/harpoon.h"
+#include "game/diver/player_movement.h"
+#include "game/feedback/camera_kick.h"
+#include "game/flow/game_manager.h"
+
+KELTRONA_REGISTER_COMPONENT(HitEffect, 0) {
+  type.Field("burst", &HitEffect::burst);
+  type.Field("burstCount", &HitEffect::burstCount);
+}
+
+void HitEffect::OnFirstFrame() {
+  if (!burst) throw std::runtime_error(Owner().Path() + ": HitEffect needs its burst (a ParticleSystem)");
+  GameManager& gm = *GameManager::instance;
+  for (const engine::Ref<engine::SceneObject>* camera : {&gm.playerFollowCam, &gm.underwaterFollowcam, &gm.levelEndCam}) {
+    engine::SceneObject* object = camera->Get();
+    if (!object || !object->GetComponent<engine::VirtualCamera>()) continue;
+    CameraKick* kick = object->GetComponent<CameraKick>();
+    _kicks.emplace_back(kick ? kick : &object->AddComponent<CameraKick>());
+  }
+  PlayerMovement& diver = PlayerMovement::Require("HitEffect");
+  Harpoon* harpoon = diver.harpoonScript.Get();
+  if (!harpoon) throw std::runtime_error(Owner().Path() + ": HitEffect found no harpoon on the diver");
+  harpoon->OnCatchHit.Append(this, &HitEffect::OnHit);
+}
+
+void HitEffect::OnHit() {
+  ++_hits;
+  const PlayerMovement* diver = PlayerMovement::Current();
+  const engine::Transform* tip = diver ? diver->harpoonTransform.Get() : nullptr;
+  if (engine::ParticleSystem* emitter = burst.Get(); emitter && tip) {
+    emitter->GetTransform().SetPosition(tip->Position());
+    emitter->Emit(burstCount);
+  }
+  for (const engine::Ref<CameraKick>& kick : _kicks) {
+    if (CameraKick* k = kick.Get()) k->Kick();
+  }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// HitEffect: what a catch looks like the moment the harpoon strikes: a burst of particles where the
+// harpoon is and a short kick of the cameras. It listens to the harpoon's OnCatchHit; the hit sound
+// and the haptic pulse stay with the catch itself.
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+class CameraKick;
+namespace engine {
+class ParticleSystem;
+}
+
+class HitEffect final : public engine::Component {
+ public:
+  engine::Ref<engine::ParticleSystem> burst;  // moved to the catch and emitted there
+  int burstCount = 24;
+
+  void OnFirstFrame() override;
+  int HitCount() const { return _hits; }
+
+ private:
+  void OnHit();
+  // One kick on each virtual camera of the rig, added here so the rig's files need not know of it.
+  std::vector<engine::Ref<CameraKick>> _kicks;
+  int _hits = 0;
+};
