@@ -26,6 +26,7 @@ void DiveArc::OnFirstFrame() {
   _animator = GetComponent<engine::Animator>();
   if (!_animator) throw std::runtime_error(Owner().Path() + ": DiveArc needs the diver's Animator");
   if (!hips) throw std::runtime_error(Owner().Path() + ": DiveArc.hips is not set");
+  _diver = GetComponent<PlayerMovement>();
   _lastPosition = GetTransform().Position();
 }
 
@@ -48,12 +49,11 @@ void DiveArc::OnLateFrame() {
   const engine::Vec3 moved = position - _lastPosition;
   _lastPosition = position;
   const float dt = engine::Time::DeltaTime();
-  const PlayerMovement* diver = GetComponent<PlayerMovement>();
   const std::string& state = _animator->CurrentStateName();
   const bool settled = _animator->NextStateName().empty();
   const bool inAir = state == kAirState && settled;
   const bool jumping = state == kJumpState || state == kAirState || _animator->NextStateName() == kAirState;
-  if (!jumping || dt <= 0.0f || (diver && diver->CanAttack())) {
+  if (!jumping || dt <= 0.0f || (_diver && _diver->CanAttack())) {
     _leaning = false;
     return;
   }

@@ -12,6 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 
+class PlayerMovement;
 namespace engine {
 class Animator;
 }
@@ -40,6 +41,7 @@ class DiveArc final : public engine::Component {
 
  private:
   engine::Animator* _animator = nullptr;
+  const PlayerMovement* _diver = nullptr;
   engine::Vec3 _lastPosition{0.0f};
   float _lean = 0.0f;
   bool _leaning = false;
