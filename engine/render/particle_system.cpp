@@ -26,11 +26,20 @@ void ReadShape(const nlohmann::json& json, EmitterShape& out, FieldContext& ctx)
     out = EmitterShape::Cone;
   } else if (json == "sphere") {
     out = EmitterShape::Sphere;
+  } else if (json == "ring") {
+    out = EmitterShape::Ring;
   } else {
-    ctx.Expected("\"cone\" or \"sphere\"", json);
+    ctx.Expected("\"cone\", \"sphere\" or \"ring\"", json);
   }
 }
-nlohmann::json WriteShape(const EmitterShape& shape) { return shape == EmitterShape::Sphere ? "sphere" : "cone"; }
+nlohmann::json WriteShape(const EmitterShape& shape) {
+  switch (shape) {
+    case EmitterShape::Sphere: return "sphere";
+    case EmitterShape::Ring: return "ring";
+    case EmitterShape::Cone: break;
+  }
+  return "cone";
+}
 
 void ReadBurst(const nlohmann::json& json, ParticleBurst& out, FieldContext& ctx) {
   if (!json.is_object()) return ctx.Expected("a burst such as {\"time\": 0, \"count\": 10}", json);
@@ -124,6 +133,10 @@ void ParticleSystem::EmitOne() {
     localPos = p * shapeRadius;
     const float len = glm::length(p);
     localDir = len > 1e-5f ? p / len : kForward;
+  } else if (shape == EmitterShape::Ring) {
+    const float angle = random_.Range(0.0f, glm::two_pi<float>());
+    localDir = Vec3(std::cos(angle), std::sin(angle), 0.0f);
+    localPos = localDir * shapeRadius;
   } else {
     // A point on the cone's base disc, leaving at the angle its distance from the centre gives.
     const Vec2 disc = random_.InsideUnitCircle();

@@ -6,7 +6,7 @@
 // Emission: `rateOverTime` particles per second plus bursts at set times of each cycle of `duration`
 // seconds; a looping emitter starts a new cycle when one ends, a one-shot one stops emitting.
 // Start values are drawn uniformly from their min..max ranges (x..y). Particles leave the shape
-// (a cone opening along the object's +z, or a sphere) and fall with `gravityModifier` x 9.81.
+// (a cone opening along the object's +z, a sphere, or a ring) and fall with `gravityModifier` x 9.81.
 // The emitter draws from a generator of its own, so particles never disturb the game's seeded draws.
 // With simulateInLocalSpace the particles live in the emitter's own space and move with it (bubbles
 // that stay in front of a moving camera); their positions and velocities are then local.
@@ -35,7 +35,9 @@ struct ParticleBurst {
   int count = 10;
 };
 
-enum class EmitterShape : uint8_t { Cone, Sphere };
+// Ring: the edge of a circle in the object's xy plane, leaving outward (a burst around a canvas
+// widget that clears the widget itself).
+enum class EmitterShape : uint8_t { Cone, Sphere, Ring };
 
 // The most particles one emitter may keep (files are refused beyond it): about 5 MB of store.
 inline constexpr int kMaxParticlesLimit = 100000;
@@ -55,7 +57,7 @@ class ParticleSystem final : public RenderComponent {
   std::vector<ParticleBurst> bursts;
   EmitterShape shape = EmitterShape::Cone;
   float shapeAngle = 25.0f;  // cone half-angle, degrees
-  float shapeRadius = 1.0f;  // cone base or sphere radius
+  float shapeRadius = 1.0f;  // cone base, sphere or ring radius
   int maxParticles = 1000;
   bool fadeOut = true;       // alpha follows the remaining share of life
   int seed = 0;              // non-zero: every Play restarts this sequence; 0: a seed of its own

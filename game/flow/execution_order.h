@@ -13,10 +13,12 @@ inline constexpr int kDiver = -100;
 // The rope moves before the diver puts the harpoon on its tip, so the harpoon flies on this frame's
 // tip and not a frame behind it.
 inline constexpr int kRope = -150;
+// The dive's picture-only pose of the diver's rig is undone before the rope and the diver read it.
+inline constexpr int kBeforeRig = -200;
 // The level handler, the screens, the hat shop and everything else.
 inline constexpr int kDefault = 0;
 
-static_assert(kManagers < kRope && kRope < kDiver && kDiver < kDefault,
-              "managers first, then the rope, then the diver, then the rest");
+static_assert(kManagers < kBeforeRig && kBeforeRig < kRope && kRope < kDiver && kDiver < kDefault,
+              "managers first, then the rig's pose undone, the rope, the diver, then the rest");
 
 }  // namespace ExecutionOrder

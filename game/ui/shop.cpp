@@ -75,6 +75,14 @@ void Shop::OnCreate() {
     button->OnClick.Append(this, [this, index] { ShopButtonClick(index); });
   }
   _activeTabIndex = 0;
+  if (engine::Image* body = buyButton ? buyButton->GetComponent<engine::Image>() : nullptr) _buyColor = body->color;
+}
+
+void Shop::ShowBuyLook(int32_t money) {
+  _buyLooksAvailable = money >= kHatPrice;
+  if (engine::Image* body = buyButton ? buyButton->GetComponent<engine::Image>() : nullptr) {
+    body->color = _buyLooksAvailable ? _buyColor : kBuyUnavailable;
+  }
 }
 
 void Shop::OnFirstFrame() {

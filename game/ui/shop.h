@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
@@ -21,7 +22,9 @@ class Shop final : public engine::Component {
  public:
   static constexpr int32_t kHatPrice = 750;
   static constexpr int32_t kAdMoney = 250;
-  static constexpr int kMaxHats = 32;  // the packed flags of the save hold 32
+  static constexpr int kMaxHats = 32;
+  // BUY's body while it cannot buy: a flat grey that reads as switched off beside the live buttons.
+  static constexpr engine::Color kBuyUnavailable{0.6f, 0.64f, 0.7f, 1.0f};  // the packed flags of the save hold 32
 
   // Designer-set.
   engine::Ref<engine::Transform> shop;  // the tabs; tab 0's child 0 holds the hat buttons
@@ -37,6 +40,11 @@ class Shop final : public engine::Component {
   int32_t InUseHatIndex() const { return _inUseHatIndex; }
   void SetInUseHatIndex(int32_t index) { _inUseHatIndex = index; }
   int HatCount() const { return static_cast<int>(_hatButtons.size()); }
+
+  // BUY looks unavailable while `money` is below the price (a bought hat on the panel already fades
+  // it); a press then does nothing, as before, and stays a press the trace records.
+  void ShowBuyLook(int32_t money);
+  bool BuyLooksAvailable() const { return _buyLooksAvailable; }
 
   void FillTheButtonSlots();
   void SetSelectedImage(int buttonIndex);
@@ -73,4 +81,6 @@ class Shop final : public engine::Component {
   int _unlockItemIndex = -1;
   bool _purchasePending = false;
   bool _restored = false;
+  bool _buyLooksAvailable = true;
+  engine::Color _buyColor;  // the designer's colour of BUY's body
 };

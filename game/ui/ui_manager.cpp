@@ -12,6 +12,7 @@
 #include "game/flow/game_manager.h"
 #include "game/services/audio_manager.h"
 #include "game/services/trace.h"
+#include "game/ui/catch_icons.h"
 #include "game/ui/level_need_tracker.h"
 #include "game/ui/main_buttons_mover.h"
 #include "game/ui/progress_tracker.h"
@@ -43,6 +44,10 @@ KELTRONA_REGISTER_COMPONENT(UIManager, ExecutionOrder::kManagers) {
   type.Field("muteToggle", &UIManager::muteToggle);
   type.Field("hapticToggle", &UIManager::hapticToggle);
   type.Field("shop", &UIManager::shop);
+  type.Field("gamePanel", &UIManager::gamePanel);
+  type.Field("catchIcons", &UIManager::catchIcons);
+  type.Field("failReasonText", &UIManager::failReasonText);
+  type.Field("menuLevelText", &UIManager::menuLevelText);
   type.Operation("ResetCanvas", &UIManager::ResetCanvas);
   type.Operation("HideGamePanels", &UIManager::HideGamePanels);
   type.Operation("StartGameButton", &UIManager::StartGameButton);
@@ -111,6 +116,16 @@ void UIManager::OnFirstFrame() {
   SetUnlockProgressValue(save.unlockProgress);
   _currentMoney = save.money;
   moneyText->SetText(std::to_string(_currentMoney));
+  if (Shop* hats = shop.Get()) hats->ShowBuyLook(_currentMoney);
+  if (const engine::Text* reason = failReasonText.Get()) _failReasonDefault = reason->text;
+  ShowMenuLevel();
+}
+
+std::string UIManager::MenuLevelText(int32_t levelCounter) { return "LEVEL " + std::to_string(levelCounter); }
+
+void UIManager::ShowMenuLevel() {
+  const GameManager* game = GameManager::instance.Get();
+  if (engine::Text* label = menuLevelText.Get(); label && game) label->SetText(MenuLevelText(game->LevelCounter()));
 }
 
 void UIManager::SetUnlockProgressValue(int32_t value) { _unlockProgressValue = std::clamp(value, 0, 100); }
@@ -120,6 +135,7 @@ void UIManager::SetCurrentMoney(int32_t value) {
   // count lasts as long.
   auto oldMoney = std::make_shared<int32_t>(_currentMoney);
   _currentMoney = value;
+  if (Shop* hats = shop.Get()) hats->ShowBuyLook(_currentMoney);
   engine::Ref<engine::Text> label = moneyText;
   engine::TweenInt([oldMoney] { return *oldMoney; }, [oldMoney](int v) { *oldMoney = v; }, value, kMoneyCountSeconds)
       .OnUpdate([oldMoney, label] {
@@ -135,6 +151,8 @@ void UIManager::ResetCanvas() {
   SetActive(ShootButton, false);
   SetActive(startButton, true);
   SetActive(MainPanel, true);
+  SetActive(gamePanel, true);
+  ShowMenuLevel();
 }
 
 void UIManager::HideGamePanels() {

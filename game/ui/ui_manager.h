@@ -10,6 +10,7 @@
 // interstitial that comes after it does nothing.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
@@ -26,6 +27,7 @@ class MainButtonsMover;
 class ProgressTracker;
 class LevelNeedTracker;
 class Shop;
+class CatchIcons;
 
 class UIManager : public Singleton<UIManager> {
  public:
@@ -57,6 +59,12 @@ class UIManager : public Singleton<UIManager> {
   engine::Ref<engine::Toggle> muteToggle;    // on: sound off
   engine::Ref<engine::Toggle> hapticToggle;  // on: haptic pulses on
   engine::Ref<Shop> shop;
+  // The screens' dressing: the in-level labels a panel hides while it is open, the level-complete
+  // screen's catch icons, the fail screen's line naming the missing goals, the menu's level number.
+  engine::Ref<engine::SceneObject> gamePanel;
+  engine::Ref<CatchIcons> catchIcons;
+  engine::Ref<engine::Text> failReasonText;
+  engine::Ref<engine::Text> menuLevelText;
 
   // The level end's amounts and timings (seconds of scaled time).
   static constexpr int32_t kMoneyPerItem = 10;
@@ -126,8 +134,15 @@ class UIManager : public Singleton<UIManager> {
   // money; leaving the screen adds the chosen amount to the money itself.
   int32_t UnpaidPayout() const;
 
+  // The fail screen's line: each goal the level missed, as caught/target ("FISH 0/1"); empty when
+  // every goal was met.
+  static std::string MissingGoalsText(int fish, int targetFish, int gems, int targetGems);
+  // The menu's line for the level the start button plays.
+  static std::string MenuLevelText(int32_t levelCounter);
+
  private:
   static void SetActive(const engine::Ref<engine::SceneObject>& object, bool active);
+  void ShowMenuLevel();
 
   engine::Routine ShowLevelCompletePanel(engine::Ref<engine::SceneObject> panel, int serial);
   engine::Routine ShowWithDelay(engine::Ref<engine::SceneObject> panel, float delay, int serial);
@@ -151,4 +166,5 @@ class UIManager : public Singleton<UIManager> {
   int32_t _collectedMoney = 0;
   int32_t _currentMoney = 0;
   int clickObserver_ = 0;
+  std::string _failReasonDefault;  // the fail line's designer text, for a fail with every goal met
 };

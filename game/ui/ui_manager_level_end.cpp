@@ -9,7 +9,9 @@
 #include "game/flow/level_handler.h"
 #include "game/services/ad_manager.h"
 #include "game/services/trace.h"
+#include "game/ui/catch_icons.h"
 #include "game/ui/level_end_catch.h"
+#include "game/ui/level_need_tracker.h"
 #include "game/ui/progress_tracker.h"
 #include "game/ui/shop.h"
 #include "game/ui/ui_manager.h"
@@ -49,7 +51,13 @@ engine::Routine UIManager::ShowLevelCompletePanel(engine::Ref<engine::SceneObjec
   // The payout counts the label up from here; without this a level with no catch would show the
   // last level's money.
   if (engine::Text* label = collectedMoneyText.Get()) label->SetText("0");
+  if (CatchIcons* icons = catchIcons.Get()) {
+    const CaughtKinds kinds = CaughtItemKinds();
+    icons->Show(kinds.fish, kinds.gems);
+  }
   ReleaseCaughtItems();
+  // The level's labels would show through the dimmer; the menu brings them back.
+  SetActive(gamePanel, false);
   if (engine::SceneObject* p = panel.Get()) p->SetActive(true);
 
   const int32_t from = _unlockProgressValue;
@@ -68,6 +76,19 @@ int32_t UIManager::UnpaidPayout() const {
   if (_endScreen != EndScreen::Complete) return 0;
   // Before the screen counts the basket, its list is the count the screen will take.
   return _catchCounted ? _collectedMoney : kMoneyPerItem * CaughtItemCount();
+}
+
+std::string UIManager::MissingGoalsText(int fish, int targetFish, int gems, int targetGems) {
+  std::string text;
+  const auto add = [&text](const char* kind, int caught, int target) {
+    if (caught >= target) return;
+    if (!text.empty()) text += "   ";
+    text += kind;
+    text += " " + std::to_string(caught) + "/" + std::to_string(target);
+  };
+  add("FISH", fish, targetFish);
+  add("GEMS", gems, targetGems);
+  return text;
 }
 
 void UIManager::CalculateCollectedMoney() {
@@ -194,6 +215,12 @@ void UIManager::ShowLevelFailPanel() {
   OpenEndScreen(EndScreen::Fail);
   _collectedItems = 0;
   _collectedMoney = 0;
+  if (const LevelNeedTracker* needs = levelNeeds.Get(); needs && failReasonText) {
+    const std::string missing = MissingGoalsText(needs->CollectedFish(), needs->TargetFishCount(), needs->CollectedGem(),
+                                                 needs->TargetGemCount());
+    failReasonText->SetText(missing.empty() ? _failReasonDefault : missing);
+  }
+  SetActive(gamePanel, false);
   SetActive(levelFailPanel, true);
   StartRoutine(ShowAdWithDelay(_endSerial));
   StartRoutine(ShowWithDelay(failTryAgainButton, kTryAgainDelay, _endSerial));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
@@ -140,6 +142,27 @@ TEST_F(ParticleSystemTest, GravityPullsAndSpeedPushesAlongTheCone) {
   EXPECT_NEAR(ps.Particles()[0].velocity.y, 2.0f, 1e-4f);
   ps.Simulate(0.1f);
   EXPECT_NEAR(ps.Particles()[0].velocity.y, 2.0f - 0.981f, 1e-4f);
+}
+
+TEST_F(ParticleSystemTest, ARingEmitsFromItsEdgeInTheEmittersPlaneAndOutward) {
+  ParticleSystem& ps = Emitter();
+  ps.shape = engine::EmitterShape::Ring;
+  ps.shapeRadius = 3.0f;
+  ps.startSpeed = {2.0f, 2.0f};
+  ps.GetTransform().SetPosition(Vec3(1, 2, 3));
+  ps.Emit(64);
+  ASSERT_EQ(ps.ParticleCount(), 64);
+  float minX = 1e9f, maxX = -1e9f;
+  for (const engine::Particle& p : ps.Particles()) {
+    const Vec3 off = p.position - Vec3(1, 2, 3);
+    EXPECT_NEAR(glm::length(off), 3.0f, 1e-4f) << "on the edge, none inside";
+    EXPECT_NEAR(off.z, 0.0f, 1e-5f) << "in the emitter's xy plane";
+    EXPECT_NEAR(glm::dot(glm::normalize(off), p.velocity), 2.0f, 1e-4f) << "leaving straight outward";
+    minX = std::min(minX, off.x);
+    maxX = std::max(maxX, off.x);
+  }
+  EXPECT_LT(minX, -2.0f) << "all the way round";
+  EXPECT_GT(maxX, 2.0f);
 }
 
 TEST_F(ParticleSystemTest, DrawsFromItsOwnGeneratorNotTheGamesSeededOne) {

@@ -112,7 +112,7 @@ TEST_F(LevelEndPicture, TheLevelCompleteScreenAfterTheFreeHatIsDeclinedShowsTheE
   const Picture p = Shoot("level_complete_hat_declined", 2);
   EXPECT_GT(p.Count(0.1f, 0.25f, HeaderGreen), 15000) << "the level-complete screen";
   // The meter's bar lies between the catch and the hint; a full meter fills it orange end to end.
-  EXPECT_LT(p.Count(0.42f, 0.47f, MeterOrange), 200) << "the bar is empty";
+  EXPECT_LT(p.Count(0.465f, 0.495f, MeterOrange), 200) << "the bar is empty";
 }
 
 TEST_F(LevelEndPicture, TheHatShopWithAHatWorn) {
