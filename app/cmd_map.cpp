@@ -64,8 +64,8 @@ int Map(const std::vector<std::string>& args) {
         std::fprintf(stderr, "keltrona map: --width needs a whole number of pixels, not '%s'\n", args[i].c_str());
         return kUsage;
       }
-      if (width < 400 || width > 8000) {
-        std::fprintf(stderr, "keltrona map: --width must be 400 to 8000 pixels (it is %d)\n", width);
+      if (width < 1200 || width > 8000) {  // the legend needs 1200
+        std::fprintf(stderr, "keltrona map: --width must be 1200 to 8000 pixels (it is %d)\n", width);
         return kUsage;
       }
     } else if (!a.empty() && a[0] == '-') {

@@ -194,18 +194,13 @@ LevelMap ReadLevelMap(engine::AssetLibrary& library, const std::string& name) {
 
 namespace {
 
-// One view: world (u, v) to pixels, u along the picture's width, v up.
-struct View {
-  float uMin, vMax, scale;
-  Vec2 origin;  // pixel of (uMin, vMax)
-  Vec2 operator()(float u, float v) const { return origin + Vec2((u - uMin) * scale, (vMax - v) * scale); }
-};
+constexpr Color kPaper(0.97f, 0.97f, 0.95f);
 
 Color WithAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
 
 std::string Number(float v, const char* format = "%.1f") {
   char text[32];
-  std::snprintf(text, sizeof text, format, static_cast<double>(v));
+  std::snprintf(text, sizeof text, format, static_cast<double>(v + 0.0f));  // no "-0"
   return text;
 }
 
@@ -236,7 +231,7 @@ Color PathColor(float scale) {
 
 }  // namespace
 
-engine::Canvas DrawLevelMap(const LevelMap& map, const engine::Font& font, int width) {
+MapLayout LayOut(const LevelMap& map, int width) {
   // The extent: the path, the zones and the sea life (scenery reaches far and is cut at the frame).
   Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
   auto grow = [&](const Vec3& p) {
@@ -255,16 +250,28 @@ engine::Canvas DrawLevelMap(const LevelMap& map, const engine::Font& font, int w
   }
   grow(Vec3(lo.x, 0.0f, lo.z));  // the surface is always in the side view
   constexpr float kPad = 2.0f;
-  lo -= Vec3(kPad);
-  hi += Vec3(kPad);
-
+  MapLayout layout;
+  layout.lo = lo - Vec3(kPad);
+  layout.hi = hi + Vec3(kPad);
+  lo = layout.lo;
+  hi = layout.hi;
   const float margin = 40.0f, header = 150.0f, gap = 60.0f, footer = 30.0f;
   const float scale = (static_cast<float>(width) - 2.0f * margin) / (hi.z - lo.z);
   const float topHeight = (hi.x - lo.x) * scale, sideHeight = (hi.y - lo.y) * scale;
-  const int height = static_cast<int>(std::ceil(header + topHeight + gap + sideHeight + footer));
-  engine::Canvas c(width, height, Color(0.97f, 0.97f, 0.95f));
-  const View top{lo.z, hi.x, scale, Vec2(margin, header)};
-  const View side{lo.z, hi.y, scale, Vec2(margin, header + topHeight + gap)};
+  layout.width = width;
+  layout.height = static_cast<int>(std::ceil(header + topHeight + gap + sideHeight + footer));
+  layout.top = MapView{lo.z, hi.x, scale, Vec2(margin, header)};
+  layout.side = MapView{lo.z, hi.y, scale, Vec2(margin, header + topHeight + gap)};
+  return layout;
+}
+
+engine::Canvas DrawLevelMap(const LevelMap& map, const engine::Font& font, int width) {
+  const MapLayout layout = LayOut(map, width);
+  const Vec3 lo = layout.lo, hi = layout.hi;
+  const MapView& top = layout.top;
+  const MapView& side = layout.side;
+  const float margin = top.origin.x;
+  engine::Canvas c(layout.width, layout.height, kPaper);
   const Vec2 topLo = top(lo.z, hi.x), topHi = top(hi.z, lo.x);
   const Vec2 sideLo = side(lo.z, hi.y), sideHi = side(hi.z, lo.y);
   const Color ink(0.1f, 0.1f, 0.12f);
@@ -322,7 +329,7 @@ engine::Canvas DrawLevelMap(const LevelMap& map, const engine::Font& font, int w
 
   // Distance ticks every 10 units of z, in both views.
   for (float z = std::ceil(lo.z / 10.0f) * 10.0f; z <= hi.z; z += 10.0f) {
-    for (const View* v : {&top, &side}) {
+    for (const MapView* v : {&top, &side}) {
       const float yTop = v == &top ? topLo.y : sideLo.y, yBottom = v == &top ? topHi.y : sideHi.y;
       const float px = (*v)(z, 0).x;
       c.Line(Vec2(px, yTop), Vec2(px, yBottom), Color(0, 0, 0, 0.08f), 1);
@@ -366,7 +373,7 @@ engine::Canvas DrawLevelMap(const LevelMap& map, const engine::Font& font, int w
     c.Line(side(a.z, a.y), side(b.z, b.y), PathColor(s), w);
   }
   const Vec3 start = map.path.front(), end = map.path.back();
-  for (const View* v : {&top, &side}) {
+  for (const MapView* v : {&top, &side}) {
     const Vec2 p = v == &top ? top(start.z, start.x) : side(start.z, start.y);
     c.Dot(p, 6, Color(0.1f, 0.6f, 0.1f));
     c.Text(font, p + Vec2(-10, 8), "start", 14, ink);
@@ -394,7 +401,7 @@ engine::Canvas DrawLevelMap(const LevelMap& map, const engine::Font& font, int w
       case LifeKind::Shark: col = Color(0.35f, 0.38f, 0.45f); break;
       case LifeKind::Bird: col = Color(0.2f, 0.2f, 0.2f); break;
     }
-    for (const View* v : {&top, &side}) {
+    for (const MapView* v : {&top, &side}) {
       auto px = [&](const Vec3& p) { return v == &top ? top(p.z, p.x) : side(p.z, p.y); };
       if (l.path.size() > 1) {
         for (size_t i = 0; i + 1 < l.path.size(); ++i) c.Line(px(l.path[i]), px(l.path[i + 1]), WithAlpha(col, 0.7f), 1.5f, l.kind == LifeKind::Bird ? 5.0f : 0.0f);

@@ -80,6 +80,24 @@ void ReadScenery(engine::SceneObject& top, std::vector<MapBox>& out);
 // std::invalid_argument naming the file when it is not a level (no Level root, or no baked path).
 LevelMap ReadLevelMap(engine::AssetLibrary& library, const std::string& name);
 
+// One view of the picture: world (u, v) to pixels, u along the width (z in both views), v up (x
+// from above, height from the side).
+struct MapView {
+  float uMin = 0.0f, vMax = 0.0f, scale = 1.0f;
+  engine::Vec2 origin{0.0f};  // the pixel of (uMin, vMax)
+  engine::Vec2 operator()(float u, float v) const { return origin + engine::Vec2((u - uMin) * scale, (vMax - v) * scale); }
+};
+
+struct MapLayout {
+  int width = 0;
+  int height = 0;
+  engine::Vec3 lo{0.0f};  // the world box both views show
+  engine::Vec3 hi{0.0f};
+  MapView top;   // from above
+  MapView side;  // from the side, below it
+};
+MapLayout LayOut(const LevelMap& map, int width);
+
 // The picture: title and legend, the view from above, the view from the side below it on the same
 // distance scale. `width` in pixels; the height follows from the level's extent.
 engine::Canvas DrawLevelMap(const LevelMap& map, const engine::Font& font, int width = 1600);
