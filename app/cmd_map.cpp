@@ -122,6 +122,6 @@ int Map(const std::vector<std::string>& args) {
   return failures ? kFailed : 0;
 }
 
-const app::Command kMap("map", "map FILE... [--out PNG | --out-dir DIR]  draw each level from above and from the side as a PNG", &Map);
+const app::Command kMap("map", "map FILE... [--out PNG | --out-dir DIR] [--assets DIR] [--width PIXELS]  draw each level from above and from the side as a PNG", &Map);
 
 }  // namespace
