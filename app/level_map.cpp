@@ -33,6 +33,7 @@ ZoneRole RoleOf(const MoveModifier& z) {
   if (z.changeAttackPhase && z.canAttack) return ZoneRole::HuntStart;
   if ((z.changeAttackPhase && !z.canAttack) || (z.isTimeScaleChanger && z.timeScale >= 1.0f && z.timeScale <= 1.0f))
     return ZoneRole::HuntEnd;
+  if (z.isTimeScaleChanger) return ZoneRole::TimeScale;
   if (z.changeCamera || z.moveCamToPlayer) return ZoneRole::Camera;
   if (z.changeRotation) return ZoneRole::Turn;
   if (z.changeSpeed) return ZoneRole::Speed;
@@ -76,6 +77,7 @@ const char* ZoneRoleName(ZoneRole role) {
     case ZoneRole::End: return "end";
     case ZoneRole::HuntStart: return "hunt: slow, shoot";
     case ZoneRole::HuntEnd: return "hunt over";
+    case ZoneRole::TimeScale: return "time scale";
     case ZoneRole::Camera: return "camera";
     case ZoneRole::Turn: return "turn";
     case ZoneRole::Speed: return "speed";
@@ -91,6 +93,7 @@ Color ZoneRoleColor(ZoneRole role) {
     case ZoneRole::End: return {0.85f, 0.10f, 0.10f};
     case ZoneRole::HuntStart: return {0.60f, 0.15f, 0.85f};
     case ZoneRole::HuntEnd: return {0.95f, 0.45f, 0.75f};
+    case ZoneRole::TimeScale: return {0.55f, 0.35f, 0.15f};
     case ZoneRole::Camera: return {0.00f, 0.65f, 0.65f};
     case ZoneRole::Turn: return {0.95f, 0.55f, 0.00f};
     case ZoneRole::Speed: return {0.85f, 0.80f, 0.00f};
@@ -242,6 +245,10 @@ MapLayout LayOut(const LevelMap& map, int width) {
   for (const MapZone& z : map.zones) {
     grow(z.lo);
     grow(z.hi);
+    if (z.sweep) {
+      grow(z.sweepFrom);
+      grow(z.sweepTo);
+    }
   }
   for (const MapLife& l : map.life) {
     grow(l.position);
@@ -283,7 +290,7 @@ engine::Canvas DrawLevelMap(const LevelMap& map, const engine::Font& font, int w
              Number(map.along.back()) + " units, " + std::to_string(map.zones.size()) + " zones",
          17, ink);
   float x = margin;
-  for (ZoneRole r : {ZoneRole::HuntStart, ZoneRole::HuntEnd, ZoneRole::Camera, ZoneRole::Turn, ZoneRole::Speed, ZoneRole::Jump,
+  for (ZoneRole r : {ZoneRole::HuntStart, ZoneRole::HuntEnd, ZoneRole::TimeScale, ZoneRole::Camera, ZoneRole::Turn, ZoneRole::Speed, ZoneRole::Jump,
                      ZoneRole::Ocean, ZoneRole::End, ZoneRole::Other}) {
     c.FillRect(Vec2(x, 72), Vec2(x + 16, 88), WithAlpha(ZoneRoleColor(r), 0.45f));
     c.StrokeRect(Vec2(x, 72), Vec2(x + 16, 88), ZoneRoleColor(r), 2);
@@ -403,8 +410,13 @@ engine::Canvas DrawLevelMap(const LevelMap& map, const engine::Font& font, int w
     }
     for (const MapView* v : {&top, &side}) {
       auto px = [&](const Vec3& p) { return v == &top ? top(p.z, p.x) : side(p.z, p.y); };
-      if (l.path.size() > 1) {
-        for (size_t i = 0; i + 1 < l.path.size(); ++i) c.Line(px(l.path[i]), px(l.path[i + 1]), WithAlpha(col, 0.7f), 1.5f, l.kind == LifeKind::Bird ? 5.0f : 0.0f);
+      if (l.kind == LifeKind::Bird && l.path.size() > 1) {
+        // The flight runs out of the picture; it is cut at the left edge, where it leaves.
+        const Vec3 from = l.path.front(), to = l.path.back();
+        const float f = to.z < lo.z && from.z > to.z ? (from.z - lo.z) / (from.z - to.z) : 1.0f;
+        c.Line(px(from), px(from + (to - from) * f), WithAlpha(col, 0.7f), 1.5f, 5.0f);
+      } else if (l.path.size() > 1) {
+        for (size_t i = 0; i + 1 < l.path.size(); ++i) c.Line(px(l.path[i]), px(l.path[i + 1]), WithAlpha(col, 0.7f), 1.5f);
         if (l.kind != LifeKind::Bird) c.Line(px(l.path.back()), px(l.path.front()), WithAlpha(col, 0.7f), 1.5f);  // the loop closes
       }
       const Vec2 p = px(l.position);

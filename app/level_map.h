@@ -19,7 +19,7 @@ class SceneObject;
 namespace app {
 
 // What a zone does, for its colour: the first of these its flags make it, in this order.
-enum class ZoneRole { End, HuntStart, HuntEnd, Camera, Turn, Speed, Jump, Ocean, Other };
+enum class ZoneRole { End, HuntStart, HuntEnd, TimeScale, Camera, Turn, Speed, Jump, Ocean, Other };
 const char* ZoneRoleName(ZoneRole role);
 engine::Color ZoneRoleColor(ZoneRole role);
 
