@@ -55,10 +55,11 @@ void CameraBrain::UpdateCameras(float delta) {
   // A destroyed last camera reads as null, so the flag tells "it went" from "there was none".
   const bool changed = live != lastLive_.Get() || (!live && lastWasSet_);
   if (changed) {
+    const VirtualCamera* left = lastLive_.Get();
     lastLive_ = live;
     lastWasSet_ = live != nullptr;
     blending_ = false;
-    if (live && hadLive_ && main && live->blendTime > 0.0f) {
+    if (live && hadLive_ && main && live->blendTime > 0.0f && !(left && left->cutWhenLeft)) {
       blending_ = true;
       blendFrom_ = PoseOf(*main);
       blendElapsed_ = 0.0f;

@@ -5,7 +5,7 @@
 //
 // When the live camera differs from the one of the last frame, the brain blends from the pose the
 // main camera has to the new camera over the new camera's blend time, easing in and out; a blend
-// time of 0 cuts. A change during a blend starts from the blended pose of that moment. The very
+// time of 0 cuts, and so does leaving a camera marked cutWhenLeft. A change during a blend starts from the blended pose of that moment. The very
 // first live camera cuts, since the main camera has not been placed yet. Blends and damping run on
 // scaled time: slow motion slows them, a time scale of 0 holds the camera still.
 //

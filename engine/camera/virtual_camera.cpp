@@ -39,6 +39,7 @@ KELTRONA_REGISTER_COMPONENT(VirtualCamera, 0) {
   type.Field("lookAt", &VirtualCamera::lookAt);
   type.Field("lens", &VirtualCamera::lens);
   type.Field("blendTime", &VirtualCamera::blendTime);
+  type.Field("cutWhenLeft", &VirtualCamera::cutWhenLeft);
 }
 
 VirtualCamera::~VirtualCamera() {

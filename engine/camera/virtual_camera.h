@@ -31,6 +31,9 @@ class VirtualCamera final : public Component {
   Ref<Transform> lookAt;   // what the aim looks at
   Lens lens;
   float blendTime = 1.0f;  // seconds of scaled time to blend into this camera when it goes live; 0 cuts
+  // Leaving this camera cuts, whatever the next one's blend time: a camera far from the others (a
+  // close-up at a level's end) would otherwise fly the view through whatever lies between.
+  bool cutWhenLeft = false;
 
   ~VirtualCamera() override;
   void OnEnable() override;

@@ -44,6 +44,23 @@ TEST_F(Blend, ReachesTheNewPoseAtItsBlendTimeAndNotBefore) {
   EXPECT_FALSE(Brain().IsBlending());
 }
 
+TEST_F(Blend, LeavingACameraMarkedToCutCutsToTheNextWhateverItsBlendTime) {
+  engine::VirtualCamera& close = Make("Close", Vec3(0, 0, 0));
+  close.cutWhenLeft = true;
+  engine::VirtualCamera& far = Make("Far", Vec3(16, 0, 0), false, /*blendTime=*/1.0f);
+  Step();
+  far.Owner().SetActive(true);
+  Step();
+  ExpectVec(MainPosition(), Vec3(16, 0, 0), 0.0f);
+  EXPECT_FALSE(Brain().IsBlending());
+  // The mark is the left camera's: going back to it blends as its own blend time says.
+  close.blendTime = 1.0f;
+  far.Owner().SetActive(false);
+  Step();
+  EXPECT_TRUE(Brain().IsBlending());
+  EXPECT_GT(MainPosition().x, 0.0f);
+}
+
 TEST_F(Blend, EasesInAndOut) {
   Make("A", Vec3(0, 0, 0));
   engine::VirtualCamera& b = Make("B", Vec3(16, 0, 0), false, 1.0f);

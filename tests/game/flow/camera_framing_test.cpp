@@ -52,7 +52,8 @@ struct Framing {
   int acrossSurface = 0;  // end frames whose camera looked at the diver through the sea surface
   int underCard = 0;     // card frames whose diver was partly behind the card
   int blocked = 0;       // end frames with something solid between the camera and the diver
-  std::string firstOut, firstAcross, firstUnder, firstBlocked;  // what the first of each looked like
+  int menuAcross = 0;    // frames of the next menu's first seconds with the camera across the surface
+  std::string firstOut, firstAcross, firstUnder, firstBlocked, firstMenuAcross;  // what the first of each looked like
   std::string cameras;   // the live cameras in the order they came
   bool ended = false, left = false;
 };
@@ -185,6 +186,16 @@ Framing PlayLevel(int level, Ending ending) {
       f.firstUnder = text;
     }
   }
+  // Back on the menu the camera returns to the quay; it must not pass under the surface on the way
+  // (a blend from the level's end flew the view through the water for a second).
+  for (int frame = 0; f.left && frame < 120; ++frame) {
+    game.h.Step();
+    const engine::VirtualCamera* live = engine::CameraBrain::Get().LiveCamera();
+    const float cameraY = engine::Camera::Main()->GetTransform().Position().y;
+    if (live && cameraY < water && f.menuAcross++ == 0) {
+      f.firstMenuAcross = Where(frame, *live, "camera", engine::Camera::Main()->GetTransform().Position());
+    }
+  }
   return f;
 }
 
@@ -227,6 +238,7 @@ TEST_P(CameraFraming, TheDiverStaysInThePictureFromTheStartThroughTheEndScreen) 
   EXPECT_EQ(f.acrossSurface, 0) << f.acrossSurface << " of " << f.endFrames << " frames after the end zone; first at "
                                 << f.firstAcross;
   EXPECT_EQ(f.blocked, 0) << f.blocked << " of " << f.endFrames << " frames after the end zone; first at " << f.firstBlocked;
+  EXPECT_EQ(f.menuAcross, 0) << f.menuAcross << " frames of the next menu under water; first at " << f.firstMenuAcross;
   EXPECT_EQ(f.underCard, 0) << f.underCard << " of " << f.cardFrames << " frames with the card up; first at " << f.firstUnder;
 }
 
