@@ -1,6 +1,7 @@
 // The bot wins every level template of the game scene's list through the real executable: it taps
 // start through the pointer path, the diver runs the template's path, every zone acts once and in
-// path order, and the end zone completes the level with its goals met. One test per template.
+// path order, and the end zone completes the level with its goals met; the template asks for a
+// catch and each of its hunts gives the bot a shot. One test per template.
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,30 @@ TEST_P(BotWinsTemplate, EveryZoneActsOnceInPathOrderAndTheEndZoneCompletesTheLev
   EXPECT_EQ(complete[0]["targetGems"], goals->value("targetGemCount", 0));
   EXPECT_GE(complete[0]["fish"].get<int>(), complete[0]["targetFish"].get<int>());
   EXPECT_GE(complete[0]["gems"].get<int>(), complete[0]["targetGems"].get<int>());
+  EXPECT_GE(goals->value("targetFishCount", 0) + goals->value("targetGemCount", 0), 1) << t.file << " asks for no catch";
+  // Every hunt (slow motion from a time scale below 1 to the next change back to 1) gives a shot:
+  // the bot taps the shoot button only when a catchable is in line.
+  int hunts = 0;
+  int shotsInHunt = 0;
+  bool inHunt = false;
+  for (const auto& e : events) {
+    const std::string kind = e.value("event", "");
+    if (kind == "time_scale") {
+      const double to = e.value("to", 1.0);
+      if (to < 1.0 && !inHunt) {
+        inHunt = true;
+        shotsInHunt = 0;
+      } else if (to == 1.0 && inHunt) {
+        inHunt = false;
+        ++hunts;
+        EXPECT_GE(shotsInHunt, 1) << t.file << ": hunt " << hunts << " (ended at frame " << e.value("frame", 0)
+                                  << ") never had a catchable in line";
+      }
+    } else if (kind == "button" && inHunt && e.value("name", "") == "ShootButton") {
+      ++shotsInHunt;
+    }
+  }
+  EXPECT_GE(hunts, 1) << t.file << " has no hunt";
   // The win moved the counter on and the way out of the end screen saved it.
   const nlohmann::json progress = app.Progress();
   ASSERT_TRUE(progress.is_object());
