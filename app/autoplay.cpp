@@ -18,17 +18,15 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/data/instantiate.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/test_ad_card.h"
 #include "engine/ui/widget_press.h"
 #include "game/diver/player_movement.h"
+#include "game/diver/shot_line.h"
 #include "game/flow/execution_order.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_handler.h"
 #include "game/ui/shop.h"
-#include "game/sea/shootable.h"
 #include "game/ui/ui_manager.h"
 
 namespace app {
@@ -44,8 +42,6 @@ constexpr double kEndPause = 1.0;
 constexpr double kAdWait = 2.5;
 // Presses of an ad button that showed nothing before the bot takes the way without an ad.
 constexpr int kAdTries = 3;
-// How far the bot trusts a shot to reach: the rope runs out 50 units and its tip ends a little short.
-constexpr float kShotReach = 49.0f;
 
 class AutoplayBot final : public engine::Component {
  public:
@@ -100,20 +96,6 @@ class AutoplayBot final : public engine::Component {
     }
   }
 
-  // Whether a harpoon fired now along the aim line would strike a catchable before anything else
-  // the harpoon's hit test sees. The bot only looks: one ray cast, nothing moved.
-  static bool CatchableInLine(const PlayerMovement& diver) {
-    const engine::Transform* muzzle = diver.shootPos.Get();
-    if (!muzzle) return false;
-    const auto hit = engine::Physics::Raycast(muzzle->Position(), muzzle->Forward(), kShotReach,
-                                              static_cast<uint32_t>(diver.allShotableLayers));
-    if (!hit) return false;
-    const engine::Collider* collider = hit->collider.Get();
-    if (!collider) return false;
-    const engine::SceneObject& object = collider->Owner();
-    return object.CompareTag("ShootAble") && object.GetComponent<IShootable>() != nullptr;
-  }
-
   // On a frame where a shot would leave, the shoot button through the pointer, as a thumb would.
   void AimAndShoot() {
     const GameManager& gm = *GameManager::instance;
@@ -124,7 +106,7 @@ class AutoplayBot final : public engine::Component {
     // A tap queued last frame is pressed in this frame's input; do not queue another behind it.
     const int64_t frame = engine::Time::FrameCount();
     if (frame - _lastShotTap < 2) return;
-    if (!CatchableInLine(*diver)) return;
+    if (!shot_line::CatchableInLine(*diver)) return;
     const UIManager* ui = UIManager::instance.Get();
     engine::SceneObject* button = ui ? ui->ShootButton.Get() : nullptr;
     if (!button) return;
