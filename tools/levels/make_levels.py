@@ -123,21 +123,22 @@ def levels():
 
     # ---- Long Pier: a long run with a look to each side, a sprint and a big jump, one fast sweep.
     S, P, Z = start()
-    S.quay(-12, 16, width=3.2, color=(0.5, 0.4, 0.3), planks=(0.62, 0.45, 0.28))
-    for z in range(-10, 17, 4): S.post((1.7, -6.9, z), h=8.4); S.post((-1.7, -6.9, z), h=8.4)
-    S.crate((-1.0, 1.35, -2)); S.crate((-1.1, 1.35, 6), yaw=50); S.barrel((1.0, 1.45, 10))
+    S.quay(-12, 4, width=3.2, color=(0.5, 0.4, 0.3), planks=(0.62, 0.45, 0.28))
+    for z in range(-10, 5, 4): S.post((1.7, -6.9, z), h=8.4); S.post((-1.7, -6.9, z), h=8.4)
+    S.crate((-1.0, 1.35, -6)); S.crate((-1.1, 1.35, -1), yaw=50); S.barrel((1.0, 1.45, 2))
     S.floor(0, 100, SAND)
     S.garden(24, 96, 6, 11)
     P.append(point("Start", (0, 1, -10)))
-    Z.append(turn("LookLeft", (0, 1, -6), (0, 0, 0), (0, -35, 0), t=0.7))
-    Z.append(turn("LookRight", (0, 1, -1), (0, -35, 0), (0, 35, 0), t=1.0, ref=(0, -35, 0)))
-    Z.append(turn("LookAhead", (0, 1, 4), (0, 35, 0), (0, 0, 0), t=0.5, ref=(0, 35, 0), changeSpeed=True, playerMoveSpeed=7, speedLerpTime=1.5))
-    jump_in(S, P, Z, 16, (0, -4, 32), (0, 8, 22), speed_after=4, takeoff_gap=2.5,
+    # A sprint from the first step, glancing to each side, so the first shot comes soon.
+    Z.append(turn("LookLeft", (0, 1, -8.6), (0, 0, 0), (0, -35, 0), t=0.4, changeSpeed=True, playerMoveSpeed=8, speedLerpTime=0.3))
+    Z.append(turn("LookRight", (0, 1, -6.5), (0, -35, 0), (0, 35, 0), t=0.6, ref=(0, -35, 0)))
+    Z.append(turn("LookAhead", (0, 1, -3), (0, 35, 0), (0, 0, 0), t=0.4, ref=(0, 35, 0)))
+    jump_in(S, P, Z, 4, (0, -4, 18), (0, 6, 10), speed_after=4, land_t=0.6, takeoff_gap=2.0,
             cam=VD(-1.6, dist=13))
-    P += [point("Swim1", (0, -4, 44)), point("Swim2", (0, -3, 60)), point("Rest", (0, -3, 80))]
-    Z.append(hunt("Sweep", (0, -4, 40), 0.4, (0, 1, 52), (0, -7, 52), 4.0))
-    Z.append(hunt_end("SweepEnd", (0, -3.4, 52)))
-    Z.append(end("EndZone", (0, -3, 66)))
+    P += [point("Swim1", (0, -4, 30)), point("Swim2", (0, -3, 46)), point("Rest", (0, -3, 66))]
+    Z.append(hunt("Sweep", (0, -4, 23.5), 0.4, (0, 1, 35.5), (0, -7, 35.5), 4.0))
+    Z.append(hunt_end("SweepEnd", (0, -3.4, 33.5)))
+    Z.append(end("EndZone", (0, -3, 50)))
     L["long_pier"] = ("Long Pier", S, P, Z, {})
 
     # ---- Cliff Dive: from a high rock, a long fall deep down; the camera sinks with the diver.
