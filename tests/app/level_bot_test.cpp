@@ -131,6 +131,42 @@ TEST(LevelOption, EveryLevelOfTheRunIsTheTemplateAskedForAndEverySaveNamesIt) {
   }
 }
 
+// A new player's first levels come to the point: from a first start, in each of the first five
+// levels the bot's first shot (it shoots at the first catchable in line) leaves within 6 s of the
+// start button, in the trace's real seconds.
+TEST(FirstLevels, TheFirstShotComesWithinSixSecondsOfStartInEachOfTheFirstFive) {
+  constexpr int kLevels = 5;
+  constexpr double kFirstShotSeconds = 6.0;
+  AppRun app;
+  const auto run = app.Play("--headless --autoplay --levels " + std::to_string(kLevels) + " --trace '" +
+                            app.TracePath("trace.jsonl") + "'");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  const auto events = app.Trace("trace.jsonl");
+  ASSERT_EQ(Named(events, "level_start").size(), static_cast<size_t>(kLevels));
+  int level = 0;
+  double start = 0.0;
+  bool shot = true;
+  int templateIndex = -1;
+  auto check = [&] {
+    EXPECT_TRUE(shot) << "level " << level << " (template " << templateIndex << ") had no shot";
+  };
+  for (const auto& e : events) {
+    const std::string kind = e.value("event", "");
+    if (kind == "level_start") {
+      if (level > 0) check();
+      ++level;
+      start = e.value("t", 0.0);
+      templateIndex = e.value("template", -1);
+      shot = false;
+    } else if (kind == "button" && e.value("name", "") == "ShootButton" && !shot && level > 0) {
+      shot = true;
+      EXPECT_LE(e.value("t", 0.0) - start, kFirstShotSeconds)
+          << "level " << level << " (template " << templateIndex << "): the first shot came late";
+    }
+  }
+  check();
+}
+
 TEST(GameLevelList, HasAtLeastTwentyTemplatesEachOnce) {
   const std::vector<Template> list = GameLevels();
   EXPECT_GE(list.size(), 20u);
