@@ -253,7 +253,7 @@ def levels():
     # there); taking it also takes the last underwater target out of the camera's group.
     Z.append(hunt("AirHunt", (0, -0.4, 54.8), 0.3, (0, 6, 60), (0, 2, 62), 1.6, jumpIndex=1, view=V(3.0, dist=8, pitch=-6)))
     c = crossing((0, -0.4, 54), (0, 6, 60), (0, -3, 67), 0.0)
-    Z.append(hunt_end("AirHuntEnd", (0, 1.5, 63.5), size=(6, 4, 1.2)))
+    Z.append(hunt_end("AirHuntEnd", (0, 2.0, 61), size=(6, 4, 1.2)))
     Z.append(splash("Splash2", (0, 0, round(c[2], 2) if c[2] > 64 else 65.5), V(-1.0)))
     Z.append(landing("Leap2Land", (0, -3, 68)))
     Z.append(end("EndZone", (0, -3, 80)))
