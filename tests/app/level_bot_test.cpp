@@ -1,7 +1,8 @@
 // The bot wins every level template of the game scene's list through the real executable: it taps
 // start through the pointer path, the diver runs the template's path, every zone acts once and in
 // path order, and the end zone completes the level with its goals met; the template asks for a
-// catch and each of its hunts gives the bot a shot. One test per template.
+// catch and each of its hunts gives the bot a shot and ends soon after its last. One test per
+// template.
 
 #include <gtest/gtest.h>
 
@@ -78,25 +79,36 @@ TEST_P(BotWinsTemplate, EveryZoneActsOnceInPathOrderAndTheEndZoneCompletesTheLev
   EXPECT_GE(complete[0]["gems"].get<int>(), complete[0]["targetGems"].get<int>());
   EXPECT_GE(goals->value("targetFishCount", 0) + goals->value("targetGemCount", 0), 1) << t.file << " asks for no catch";
   // Every hunt (slow motion from a time scale below 1 to the next change back to 1) gives a shot:
-  // the bot taps the shoot button only when a catchable is in line.
+  // the bot taps the shoot button only when a catchable is in line. And it ends soon after the
+  // last: the bot shoots whenever one comes in line, so after its last shot and catch nothing did,
+  // and slow motion from then on is waiting.
+  constexpr double kMostIdleSeconds = 4.0;
   int hunts = 0;
   int shotsInHunt = 0;
   bool inHunt = false;
+  double lastAction = 0.0;
   for (const auto& e : events) {
     const std::string kind = e.value("event", "");
+    const double now = e.value("t", 0.0);
     if (kind == "time_scale") {
       const double to = e.value("to", 1.0);
       if (to < 1.0 && !inHunt) {
         inHunt = true;
         shotsInHunt = 0;
+        lastAction = now;
       } else if (to == 1.0 && inHunt) {
         inHunt = false;
         ++hunts;
         EXPECT_GE(shotsInHunt, 1) << t.file << ": hunt " << hunts << " (ended at frame " << e.value("frame", 0)
                                   << ") never had a catchable in line";
+        EXPECT_LE(now - lastAction, kMostIdleSeconds)
+            << t.file << ": hunt " << hunts << " ran on in slow motion with nothing left to shoot";
       }
     } else if (kind == "button" && inHunt && e.value("name", "") == "ShootButton") {
       ++shotsInHunt;
+      lastAction = now;
+    } else if (kind == "catch" && inHunt) {
+      lastAction = now;
     }
   }
   EXPECT_GE(hunts, 1) << t.file << " has no hunt";
