@@ -1,6 +1,8 @@
 // The bot wins every level template of the game scene's list through the real executable: it taps
 // start through the pointer path, the diver runs the template's path, every zone acts once and in
-// path order, and the end zone completes the level with its goals met. One test per template.
+// path order, and the end zone completes the level with its goals met; the template asks for a
+// catch and each of its hunts gives the bot a shot and ends soon after its last. One test per
+// template.
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,41 @@ TEST_P(BotWinsTemplate, EveryZoneActsOnceInPathOrderAndTheEndZoneCompletesTheLev
   EXPECT_EQ(complete[0]["targetGems"], goals->value("targetGemCount", 0));
   EXPECT_GE(complete[0]["fish"].get<int>(), complete[0]["targetFish"].get<int>());
   EXPECT_GE(complete[0]["gems"].get<int>(), complete[0]["targetGems"].get<int>());
+  EXPECT_GE(goals->value("targetFishCount", 0) + goals->value("targetGemCount", 0), 1) << t.file << " asks for no catch";
+  // Every hunt (slow motion from a time scale below 1 to the next change back to 1) gives a shot:
+  // the bot taps the shoot button only when a catchable is in line. And it ends soon after the
+  // last: the bot shoots whenever one comes in line, so after its last shot and catch nothing did,
+  // and slow motion from then on is waiting.
+  constexpr double kMostIdleSeconds = 4.0;
+  int hunts = 0;
+  int shotsInHunt = 0;
+  bool inHunt = false;
+  double lastAction = 0.0;
+  for (const auto& e : events) {
+    const std::string kind = e.value("event", "");
+    const double now = e.value("t", 0.0);
+    if (kind == "time_scale") {
+      const double to = e.value("to", 1.0);
+      if (to < 1.0 && !inHunt) {
+        inHunt = true;
+        shotsInHunt = 0;
+        lastAction = now;
+      } else if (to == 1.0 && inHunt) {
+        inHunt = false;
+        ++hunts;
+        EXPECT_GE(shotsInHunt, 1) << t.file << ": hunt " << hunts << " (ended at frame " << e.value("frame", 0)
+                                  << ") never had a catchable in line";
+        EXPECT_LE(now - lastAction, kMostIdleSeconds)
+            << t.file << ": hunt " << hunts << " ran on in slow motion with nothing left to shoot";
+      }
+    } else if (kind == "button" && inHunt && e.value("name", "") == "ShootButton") {
+      ++shotsInHunt;
+      lastAction = now;
+    } else if (kind == "catch" && inHunt) {
+      lastAction = now;
+    }
+  }
+  EXPECT_GE(hunts, 1) << t.file << " has no hunt";
   // The win moved the counter on and the way out of the end screen saved it.
   const nlohmann::json progress = app.Progress();
   ASSERT_TRUE(progress.is_object());
@@ -104,6 +141,42 @@ TEST(LevelOption, EveryLevelOfTheRunIsTheTemplateAskedForAndEverySaveNamesIt) {
     EXPECT_EQ(progress["lastLevelIndex"], k);
     EXPECT_EQ(progress["levelCount"], 1 + static_cast<int>(Named(events, "level_complete").size()));
   }
+}
+
+// A new player's first levels come to the point: from a first start, in each of the first five
+// levels the bot's first shot (it shoots at the first catchable in line) leaves within 6 s of the
+// start button, in the trace's real seconds.
+TEST(FirstLevels, TheFirstShotComesWithinSixSecondsOfStartInEachOfTheFirstFive) {
+  constexpr int kLevels = 5;
+  constexpr double kFirstShotSeconds = 6.0;
+  AppRun app;
+  const auto run = app.Play("--headless --autoplay --levels " + std::to_string(kLevels) + " --trace '" +
+                            app.TracePath("trace.jsonl") + "'");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  const auto events = app.Trace("trace.jsonl");
+  ASSERT_EQ(Named(events, "level_start").size(), static_cast<size_t>(kLevels));
+  int level = 0;
+  double start = 0.0;
+  bool shot = true;
+  int templateIndex = -1;
+  auto check = [&] {
+    EXPECT_TRUE(shot) << "level " << level << " (template " << templateIndex << ") had no shot";
+  };
+  for (const auto& e : events) {
+    const std::string kind = e.value("event", "");
+    if (kind == "level_start") {
+      if (level > 0) check();
+      ++level;
+      start = e.value("t", 0.0);
+      templateIndex = e.value("template", -1);
+      shot = false;
+    } else if (kind == "button" && e.value("name", "") == "ShootButton" && !shot && level > 0) {
+      shot = true;
+      EXPECT_LE(e.value("t", 0.0) - start, kFirstShotSeconds)
+          << "level " << level << " (template " << templateIndex << "): the first shot came late";
+    }
+  }
+  check();
 }
 
 TEST(GameLevelList, HasAtLeastTwentyTemplatesEachOnce) {

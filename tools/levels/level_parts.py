@@ -354,9 +354,10 @@ class SeaLife:
         # A height between the diver and the bed, where the sweeping aim line passes.
         zs, yd, yf = HUNTS[zone]
         return yd + share * (yf - yd)
-    def school(self, kind, zone, centre, count, speed, spread=1.1, seed=1):
+    def school(self, kind, zone, centre, count, speed, spread=1.1, seed=1, ahead=7):
+        # ahead: how far past the hunt's start the school waits; nearer, the first shot comes sooner.
         if zone in HUNTS:
-            centre = (centre[0], self.catch_depth(zone, 0.4), HUNTS[zone][0] + 7)
+            centre = (centre[0], self.catch_depth(zone, 0.4), HUNTS[zone][0] + ahead)
             spread = min(spread, 0.9)
         k = seed
         for i in range(count):

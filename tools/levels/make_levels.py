@@ -66,38 +66,40 @@ class Snap(dict):
 def levels():
     L = Snap()
 
-    # ---- First Catch: the shot taught by pacing. A short walk, a plain jump, then a long slow
-    # stretch with one fish straight ahead while the gun sweeps slowly across it.
+    # ---- First Catch: the shot taught by pacing. A quick run, a low jump, then a short slow
+    # stretch with three fish in a row straight ahead while the gun sweeps slowly across them.
     S, P, Z = start()
-    S.quay(-12, 3)
-    S.bollard((1.6, 1.25, 1)); S.crate((-1.3, 1.35, -8))
+    S.quay(-12, -3)
+    S.bollard((1.6, 1.25, -5)); S.crate((-1.3, 1.35, -8))
     S.floor(-5, 70, (0.93, 0.83, 0.6))
     for z in (8, 22, 36, 50, 62): S.rock((-5, -6.4, z), (0.62, 0.6, 0.58), yaw=z * 7)
     for z in (14, 30, 44, 58): S.weed((-3.5, -5.6, z), (0.3, 0.7, 0.35))
     S.coral((-2.5, -6.9, 27), (1.0, 0.55, 0.4)); S.coral((-4, -6.9, 29), (0.95, 0.75, 0.35), h=1.0)
     P.append(point("Start", (0, 1, -10)))
-    jump_in(S, P, Z, 3, (0, -2.5, 13), (0, 4.5, 6.5), speed_after=2.5, land_t=1.5)
-    P += [point("Approach", (0, -2.5, 20)), point("Glide", (0, -2.5, 34)), point("Rest", (0, -2.5, 55))]
-    Z.append(hunt("SlowDown", (0, -2.5, 18), 0.3, (0, 0.5, 31), (0, -5.5, 31), 1.0, lerp=0.6))
-    Z.append(hunt_end("HuntOver", (0, -2.5, 31), lerp=0.6))
-    Z.append(end("EndZone", (0, -2.5, 44)))
+    Z.append(speed("Run", (0, 1, -9), 5, 0.5))
+    jump_in(S, P, Z, -3, (0, -2.5, 5), (0, 3, 0.5), speed_after=2.5, land_t=1.0, takeoff_gap=1.0)
+    P += [point("Approach", (0, -2.5, 12)), point("Glide", (0, -2.5, 24)), point("Rest", (0, -2.5, 40))]
+    Z.append(hunt("SlowDown", (0, -2.5, 7), 0.35, (0, 0.5, 16), (0, -5.5, 16), 1.5, lerp=0.4))
+    Z.append(hunt_end("HuntOver", (0, -2.5, 15), lerp=0.6))
+    Z.append(end("EndZone", (0, -2.5, 26)))
     L["first_catch"] = ("First Catch", S, P, Z, {})
 
     # ---- Shallows: two gentle hunts close under the surface, a low camera.
     S, P, Z = start()
-    S.quay(-12, 2, color=(0.62, 0.58, 0.5))
+    S.quay(-12, -3, color=(0.62, 0.58, 0.5))
     S.post((1.9, -6.9, 4), h=8); S.post((-1.9, -6.9, 4), h=8)
     S.floor(-5, 80, (0.95, 0.88, 0.68), y=-4.4)
     S.garden(6, 76, 5, 3, weed=(0.35, 0.72, 0.3), floor_y=-4.4, coral=(0.98, 0.6, 0.5))
     P.append(point("Start", (0, 1, -10)))
-    jump_in(S, P, Z, 2, (0, -1.8, 10), (0, 3.5, 5), speed_after=3,
+    Z.append(speed("Run", (0, 1, -9), 5, 0.5))
+    jump_in(S, P, Z, -3, (0, -1.8, 5), (0, 3, 0.5), speed_after=3, takeoff_gap=1.0,
             cam=V(-0.4, yaw=-9, pitch=4))
-    P += [point("Reach1", (0, -1.8, 24)), point("Reach2", (0, -2.2, 40)), point("Reach3", (0, -1.8, 56)), point("Rest", (0, -1.8, 75))]
-    Z.append(hunt("Hunt1", (0, -1.8, 15), 0.4, (0, 0.5, 25), (0, -3.5, 25), 1.4))
-    Z.append(hunt_end("Hunt1End", (0, -1.9, 24)))
-    Z.append(hunt("Hunt2", (0, -2.2, 37), 0.4, (0, 0.2, 47), (0, -3.8, 47), 1.4))
-    Z.append(hunt_end("Hunt2End", (0, -2.1, 47)))
-    Z.append(end("EndZone", (0, -1.8, 62)))
+    P += [point("Reach1", (0, -1.8, 19)), point("Reach2", (0, -2.2, 35)), point("Reach3", (0, -1.8, 51)), point("Rest", (0, -1.8, 70))]
+    Z.append(hunt("Hunt1", (0, -1.8, 10), 0.4, (0, 0.5, 20), (0, -3.5, 20), 1.4))
+    Z.append(hunt_end("Hunt1End", (0, -1.9, 19)))
+    Z.append(hunt("Hunt2", (0, -2.2, 32), 0.4, (0, 0.2, 42), (0, -3.8, 42), 1.4))
+    Z.append(hunt_end("Hunt2End", (0, -2.1, 40)))
+    Z.append(end("EndZone", (0, -1.8, 57)))
     L["shallows"] = ("Shallows", S, P, Z, {})
 
     # ---- Kelp Forest: a weaving swim between kelp stalks, seen three-quarters from the side.
@@ -113,7 +115,7 @@ def levels():
     for i, (y, z) in enumerate([(-2, 22), (-5, 29), (-2.5, 36), (-5, 44), (-2, 52), (-4.5, 60), (-3, 68), (-3, 85)]):
         P.append(point("Weave%d" % (i + 1), (0, y, z)))
     Z.append(hunt("Gap1", (0, -3.4, 31), 0.35, (0, -0.5, 40), (0, -6, 40), 2.2))
-    Z.append(hunt_end("Gap1End", (0, -3.6, 40)))
+    Z.append(hunt_end("Gap1End", (0, -3.6, 37)))
     Z.append(hunt("Gap2", (0, -3.2, 54), 0.35, (0, -6, 63), (0, -1, 63), 2.2))
     Z.append(hunt_end("Gap2End", (0, -4.1, 62)))
     Z.append(end("EndZone", (0, -3, 74)))
@@ -121,21 +123,22 @@ def levels():
 
     # ---- Long Pier: a long run with a look to each side, a sprint and a big jump, one fast sweep.
     S, P, Z = start()
-    S.quay(-12, 16, width=3.2, color=(0.5, 0.4, 0.3), planks=(0.62, 0.45, 0.28))
-    for z in range(-10, 17, 4): S.post((1.7, -6.9, z), h=8.4); S.post((-1.7, -6.9, z), h=8.4)
-    S.crate((-1.0, 1.35, -2)); S.crate((-1.1, 1.35, 6), yaw=50); S.barrel((1.0, 1.45, 10))
+    S.quay(-12, 4, width=3.2, color=(0.5, 0.4, 0.3), planks=(0.62, 0.45, 0.28))
+    for z in range(-10, 5, 4): S.post((1.7, -6.9, z), h=8.4); S.post((-1.7, -6.9, z), h=8.4)
+    S.crate((-1.0, 1.35, -6)); S.crate((-1.1, 1.35, -1), yaw=50); S.barrel((1.0, 1.45, 2))
     S.floor(0, 100, SAND)
     S.garden(24, 96, 6, 11)
     P.append(point("Start", (0, 1, -10)))
-    Z.append(turn("LookLeft", (0, 1, -6), (0, 0, 0), (0, -35, 0), t=0.7))
-    Z.append(turn("LookRight", (0, 1, -1), (0, -35, 0), (0, 35, 0), t=1.0, ref=(0, -35, 0)))
-    Z.append(turn("LookAhead", (0, 1, 4), (0, 35, 0), (0, 0, 0), t=0.5, ref=(0, 35, 0), changeSpeed=True, playerMoveSpeed=7, speedLerpTime=1.5))
-    jump_in(S, P, Z, 16, (0, -4, 32), (0, 8, 22), speed_after=4, takeoff_gap=2.5,
+    # A sprint from the first step, glancing to each side, so the first shot comes soon.
+    Z.append(turn("LookLeft", (0, 1, -8.6), (0, 0, 0), (0, -35, 0), t=0.4, changeSpeed=True, playerMoveSpeed=8, speedLerpTime=0.3))
+    Z.append(turn("LookRight", (0, 1, -6.5), (0, -35, 0), (0, 35, 0), t=0.6, ref=(0, -35, 0)))
+    Z.append(turn("LookAhead", (0, 1, -3), (0, 35, 0), (0, 0, 0), t=0.4, ref=(0, 35, 0)))
+    jump_in(S, P, Z, 4, (0, -4, 18), (0, 6, 10), speed_after=4, land_t=0.6, takeoff_gap=2.0,
             cam=VD(-1.6, dist=13))
-    P += [point("Swim1", (0, -4, 44)), point("Swim2", (0, -3, 60)), point("Rest", (0, -3, 80))]
-    Z.append(hunt("Sweep", (0, -4, 40), 0.4, (0, 1, 52), (0, -7, 52), 4.0))
-    Z.append(hunt_end("SweepEnd", (0, -3.4, 52)))
-    Z.append(end("EndZone", (0, -3, 66)))
+    P += [point("Swim1", (0, -4, 30)), point("Swim2", (0, -3, 46)), point("Rest", (0, -3, 66))]
+    Z.append(hunt("Sweep", (0, -4, 23.5), 0.4, (0, 1, 35.5), (0, -7, 35.5), 4.0))
+    Z.append(hunt_end("SweepEnd", (0, -3.4, 33.5)))
+    Z.append(end("EndZone", (0, -3, 50)))
     L["long_pier"] = ("Long Pier", S, P, Z, {})
 
     # ---- Cliff Dive: from a high rock, a long fall deep down; the camera sinks with the diver.
@@ -150,7 +153,7 @@ def levels():
             cam=V(-2.0, dist=9, pitch=2))
     P += [point("Deep1", (0, -5.6, 30)), point("Deep2", (0, -6, 44)), point("Rise", (0, -3.5, 58)), point("Rest", (0, -3.5, 78))]
     Z.append(hunt("FloorHunt", (0, -5.4, 26), 0.3, (0, -2.5, 37), (0, -6.8, 37), 1.5))
-    Z.append(hunt_end("FloorHuntEnd", (0, -5.8, 38)))
+    Z.append(hunt_end("FloorHuntEnd", (0, -5.8, 34.5)))
     Z.append(camera("Brighter", (0, -5.2, 50), V(-3.2, dist=8, pitch=-4)))
     Z.append(end("EndZone", (0, -3.5, 66)))
     L["cliff_dive"] = ("Cliff Dive", S, P, Z, {"y_offset": 4})
@@ -177,7 +180,7 @@ def levels():
     P.pop(-3)  # the raft end is the quay end of the dive
     P += [point("Swim1", (0, -3.5, 40)), point("Swim2", (0, -3, 56)), point("Rest", (0, -3, 75))]
     Z.append(hunt("Hunt", (0, -3.5, 34), 0.35, (0, 0, 45), (0, -6, 45), 2))
-    Z.append(hunt_end("HuntEnd", (0, -3.3, 46)))
+    Z.append(hunt_end("HuntEnd", (0, -3.3, 41.5)))
     Z.append(end("EndZone", (0, -3, 60)))
     L["stepping_stones"] = ("Stepping Stones", S, P, Z, {})
 
@@ -220,7 +223,7 @@ def levels():
     Z.append(hunt("DeckHunt", (0, -2.5, 19), 0.3, (0, 0, 28), (0, -5, 28), 1.8))
     Z.append(hunt_end("DeckHuntEnd", (0, -2.5, 26)))
     Z.append(hunt("HullHunt", (0, -4.2, 36), 0.35, (0, -7, 47), (0, -2, 47), 2.2))
-    Z.append(hunt_end("HullHuntEnd", (0, -5.3, 47)))
+    Z.append(hunt_end("HullHuntEnd", (0, -5.3, 43.5)))
     Z.append(camera("OpenWater", (0, -3.4, 56), V(-0.8)))
     Z.append(end("EndZone", (0, -2.5, 66)))
     L["the_wreck"] = ("The Wreck", S, P, Z, {})
@@ -250,7 +253,7 @@ def levels():
     # there); taking it also takes the last underwater target out of the camera's group.
     Z.append(hunt("AirHunt", (0, -0.4, 54.8), 0.3, (0, 6, 60), (0, 2, 62), 1.6, jumpIndex=1, view=V(3.0, dist=8, pitch=-6)))
     c = crossing((0, -0.4, 54), (0, 6, 60), (0, -3, 67), 0.0)
-    Z.append(hunt_end("AirHuntEnd", (0, 1.5, 63.5), size=(6, 4, 1.2)))
+    Z.append(hunt_end("AirHuntEnd", (0, 2.0, 61), size=(6, 4, 1.2)))
     Z.append(splash("Splash2", (0, 0, round(c[2], 2) if c[2] > 64 else 65.5), V(-1.0)))
     Z.append(landing("Leap2Land", (0, -3, 68)))
     Z.append(end("EndZone", (0, -3, 80)))
@@ -270,7 +273,7 @@ def levels():
     P += [point("Swim1", (0, -3.5, 34)), point("Swim2", (0, -4, 52)), point("Swim3", (0, -3, 70)), point("Rest", (0, -3, 95))]
     Z.append(hunt("Strike1", (0, -3.5, 24), 0.5, (0, 0.5, 36), (0, -7, 36), 5, lerp=0.2))
     Z.append(hunt_end("Strike1End", (0, -3.6, 33), lerp=0.2, changeSpeed=True, playerMoveSpeed=7, speedLerpTime=0.8))
-    Z.append(hunt("Strike2", (0, -3.9, 48), 0.5, (0, -7, 60), (0, 0.5, 60), 5, lerp=0.2))
+    Z.append(hunt("Strike2", (0, -3.9, 48), 0.5, (0, 0.5, 60), (0, -7, 60), 5, lerp=0.2))
     Z.append(hunt_end("Strike2End", (0, -3.5, 58), lerp=0.2))
     Z.append(end("EndZone", (0, -3, 80)))
     L["shark_alley"] = ("Shark Alley", S, P, Z, {})
@@ -287,7 +290,7 @@ def levels():
     loop(P, Z, "Loop", 34, -3, 2.5, 4, pre=(0, -5.3, 27))
     P += [point("Swim2", (1.5, -5, 48)), point("Swim3", (1.5, -3, 62)), point("Rest", (1.5, -3, 80))]
     Z.append(hunt("Hunt", (0, -4.9, 46), 0.35, (1.5, -1, 56), (1.5, -6.5, 56), 2.2))
-    Z.append(hunt_end("HuntEnd", (0, -3.4, 58)))
+    Z.append(hunt_end("HuntEnd", (0, -3.4, 55.5)))
     Z.append(end("EndZone", (0, -3, 68)))
     L["loop_lagoon"] = ("Loop Lagoon", S, P, Z, {})
 
@@ -307,9 +310,9 @@ def levels():
     Z.append(zone("SurfaceShows", (0, -1.5, 13), changeOcean=True, showOcean=True, oceanLerpTime=1.0))
     P += [point("Skim1", (0, -1.2, 22)), point("Skim2", (0, -1.4, 40)), point("Skim3", (0, -1.2, 58)), point("Rest", (0, -1.2, 80))]
     Z.append(hunt("SkyHunt1", (0, -1.2, 20), 0.35, (0, 5, 31), (0, 0.8, 31), 1.8))
-    Z.append(hunt_end("SkyHunt1End", (0, -1.3, 30)))
-    Z.append(hunt("SkyHunt2", (0, -1.4, 42), 0.35, (0, 0.8, 53), (0, 5.5, 53), 2.0))
-    Z.append(hunt_end("SkyHunt2End", (0, -1.3, 52)))
+    Z.append(hunt_end("SkyHunt1End", (0, -1.3, 28)))
+    Z.append(hunt("SkyHunt2", (0, -1.4, 42), 0.35, (0, 5.5, 53), (0, 0.8, 53), 2.0))
+    Z.append(hunt_end("SkyHunt2End", (0, -1.3, 50)))
     Z.append(end("EndZone", (0, -1.2, 66)))
     L["gull_point"] = ("Gull Point", S, P, Z, {})
 
@@ -328,7 +331,7 @@ def levels():
     P += [point("Edge", (0, -3.5, 24)), point("Down", (0, -6, 34)), point("Bottom", (0, -6.2, 50)), point("Climb", (0, -5.5, 62)), point("Out", (0, -3, 76)), point("Up", (0, -0.5, 88)), point("Rest", (0, -0.5, 105))]
     Z.append(camera("IntoTheDeep", (0, -3.7, 26), V(-4.4, dist=8, pitch=10), changeSpeed=True, playerMoveSpeed=3, speedLerpTime=1.5))
     Z.append(hunt("DarkHunt", (0, -6.1, 38), 0.25, (0, -3.4, 47), (0, -6.8, 47), 1.0, lerp=0.8))
-    Z.append(hunt_end("DarkHuntEnd", (0, -6.2, 48), lerp=0.5, changeSpeed=True, playerMoveSpeed=5, speedLerpTime=1.5))
+    Z.append(hunt_end("DarkHuntEnd", (0, -6.2, 45.5), lerp=0.5, changeSpeed=True, playerMoveSpeed=5, speedLerpTime=1.5))
     Z.append(camera("Ascent", (0, -5.1, 64), V(-5.0, dist=7.5, pitch=-8)))
     Z.append(surfacing("Daylight", (0, -1.5, 84), offset=(0, 0.5, -1)))
     Z.append(end("EndZone", (0, -0.5, 95)))
@@ -450,7 +453,8 @@ def levels():
 def sea_life(slug, name):
     W = SeaLife(name)
     if slug == "first_catch":
-        W.fish("clownfish", "SlowDown", (0, -2.5, 24.5), 0.5, radius=0.5, place=True)
+        # In a row across the sweep: each comes in line in turn.
+        for x in (0.4, -0.4, -1.2): W.fish("clownfish", "SlowDown", (x, 0, 0), 0.5, radius=0.4, place=True)
     elif slug == "shallows":
         W.school("clownfish", "Hunt1", (0, -1.8, 21), 3, 1.2, spread=0.8, seed=3)
         W.school("clownfish", "Hunt2", (0, -2.2, 43), 3, 1.2, spread=0.8, seed=5)
@@ -495,6 +499,7 @@ def sea_life(slug, name):
     elif slug == "gull_point":
         W.school("clownfish", "SkyHunt1", (0, -1.6, 26), 2, 1.2, spread=0.5, seed=53)
         W.gull("SkyHunt1", (0, 3.6, 34), 2.4, carry="gem")
+        W.school("clownfish", "SkyHunt2", (0, -1.6, 49), 2, 1.2, spread=0.5, seed=57)
         W.gull("SkyHunt2", (0.4, 4.2, 56), 2.6, carry="clownfish")
         W.gull("SkyHunt2", (-0.6, 3.4, 58), 2.8, carry="gem")
     elif slug == "deep_water":
