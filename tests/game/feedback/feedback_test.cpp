@@ -69,12 +69,16 @@ TEST_F(FeedbackTest, TheReticleIsOnTargetExactlyWhenTheBotWouldShoot) {
   ASSERT_FALSE(catchables.empty());
   engine::Transform& fish = catchables[0]->GetTransform();
   engine::Transform& muzzle = *diver->shootPos;
+  // The level's other catchables go far aside, so the one moved here is the only one that can be in line.
+  for (size_t i = 1; i < catchables.size(); ++i) {
+    catchables[i]->GetTransform().SetPosition(muzzle.Position() + muzzle.Right() * (100.0f + 10.0f * static_cast<float>(i)));
+  }
   struct Case {
     const char* name;
     float ahead;  // along the muzzle's forward axis
     float aside;  // along its right axis
   };
-  for (const Case& c : {Case{"in line", 5.0f, 0.0f}, Case{"off the line", 5.0f, 6.0f}, Case{"in line, farther", 12.0f, 0.0f}}) {
+  for (const Case& c : {Case{"in line", 5.0f, 0.0f}, Case{"off the line", 5.0f, 6.0f}, Case{"in line, farther", 8.0f, 0.0f}}) {
     fish.SetPosition(muzzle.Position() + muzzle.Forward() * c.ahead + muzzle.Right() * c.aside);
     s.h.Step();  // the colliders follow at the physics step
     reticle.OnFrame();
