@@ -3,6 +3,8 @@
 #include "engine/core/scene.h"
 #include "engine/data/registry.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/sea/ocean_disabler.h"
 
 KELTRONA_REGISTER_COMPONENT(LevelLook, 0) {
   type.Field("sky", &LevelLook::sky);
@@ -11,6 +13,7 @@ KELTRONA_REGISTER_COMPONENT(LevelLook, 0) {
   type.Field("fogStart", &LevelLook::fogStart).AtLeast(0);
   type.Field("fogEnd", &LevelLook::fogEnd).Above(0);
   type.Field("water", &LevelLook::water);
+  type.Field("surface", &LevelLook::surface);
   type.Field("waterFogStart", &LevelLook::waterFogStart).AtLeast(0);
   type.Field("waterFogEnd", &LevelLook::waterFogEnd).Above(0);
   type.Field("sand", &LevelLook::sand);
@@ -34,6 +37,10 @@ void LevelLook::Apply() {
     settings->underwaterColor = water;
     settings->underwaterFogStart = waterFogStart;
     settings->underwaterFogEnd = waterFogEnd;
+  }
+  // The surface's opacity belongs to its fades (a level may start with it faded): only its colour changes.
+  if (const auto* fader = GetScene().FindObjectOfType<OceanDisabler>(true)) {
+    if (engine::SpriteRenderer* sea = fader->oceanSprite.Get()) sea->color = engine::Color(surface.r, surface.g, surface.b, sea->color.a);
   }
   for (const engine::Ref<engine::MeshRenderer>& bed : seaBed) {
     if (engine::MeshRenderer* r = bed.Get()) r->color = sand;

@@ -1,8 +1,8 @@
 #pragma once
 // LevelLook: a level template's palette, on its root beside Level. When the level is enabled (its
 // spawn, which the menu shows already) it sets the scene's render settings to its sky, haze, light
-// and water, and colours its sand: every level brings its whole look, so the next one's replaces
-// it and nothing of the last level's weather stays behind.
+// and water, tints the sea surface and colours its sand: every level brings its whole look, so the
+// next one's replaces it and nothing of the last level's weather stays behind.
 
 #include <vector>
 
@@ -19,6 +19,7 @@ class LevelLook final : public engine::Component {
   float fogStart = 40.0f;
   float fogEnd = 170.0f;
   engine::Color water{0.04f, 0.33f, 0.48f, 1.0f};      // the tint and haze under the surface
+  engine::Color surface{0.2f, 0.6f, 0.85f, 1.0f};     // the sea surface's colour (its fades keep their opacity)
   float waterFogStart = 4.0f;
   float waterFogEnd = 55.0f;
   engine::Color sand{0.9f, 0.78f, 0.55f, 1.0f};
@@ -26,6 +27,7 @@ class LevelLook final : public engine::Component {
 
   void OnEnable() override;
 
-  // Sets the scene's first render settings (none in a tool's scene: nothing to set) and the sand.
+  // Sets the scene's first render settings and the sea surface's colour (a tool's scene may have
+  // neither: nothing to set there), and the sand.
   void Apply();
 };

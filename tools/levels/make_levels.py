@@ -79,13 +79,13 @@ def wreck(S, x, z):
         S.add("Rib", (x + 1.5, -5.2, z + 8 + k * 1.1), "cylinder", DARK, rot=(0, 0, -28), radius=0.12, height=2.6, segments=5)
 
 def cliffs(S, top, face):
-    """Crags on both sides of a high jump, out beyond the cameras' way, so the picture shows how far
-    down the water is; the cliff's face has ledges down to the sea."""
+    """Crags beyond the far side of a high jump (the side view looks at them past the diver), out of
+    the cameras' way, so the picture shows how far down the water is; the cliff's face has ledges
+    down to the sea."""
     ROCK, DARK = (0.5, 0.45, 0.4), (0.4, 0.36, 0.33)
     S.add("Crag", (-10, top - 3, -3), "sphere", ROCK, rot=(0, 20, 6), scale=(3, 9, 9), radius=1.0, segments=7, rings=5)
     S.add("Crag", (-11, top + 1, -12), "sphere", DARK, rot=(0, -15, 0), scale=(3.5, 8, 5), radius=1.0, segments=7, rings=5)
-    S.add("Crag", (10.5, top - 4, 0), "sphere", DARK, rot=(0, -25, -5), scale=(3, 7.5, 8), radius=1.0, segments=7, rings=5)
-    S.add("Crag", (9, -1, 8), "sphere", ROCK, rot=(0, 30, 0), scale=(2.5, 3, 4), radius=1.0, segments=6, rings=4)
+    S.add("Crag", (-8.5, -1, 9), "sphere", ROCK, rot=(0, 30, 0), scale=(2.5, 3, 4), radius=1.0, segments=6, rings=4)
     for k, y in enumerate((top - 2.2, top - 4.6, top - 6.8)):
         S.box("Ledge", (0.3 * (k - 1), y, face + 0.15), (5.2 - k * 0.6, 0.35, 0.5), DARK)
 
@@ -104,9 +104,12 @@ def rain():
                children=[obj("Drops", (0, 8.8, 5), rot=(90, 0, 0), comps=[drops])])
 
 # Each level's palette: the sky (the background and far haze above water), the light from the sky
-# and the sun, the haze's reach, the water's tint and reach, and the sand of its sea bed.
-def P_(sky, water, sand, skyLight=(0.6, 0.66, 0.7), sun=(0.62, 0.6, 0.54), fog=(40, 170), wfog=(4, 55)):
-    return dict(sky=sky, skyLight=skyLight, sunColor=sun, fogStart=fog[0], fogEnd=fog[1], water=water,
+# and the sun, the haze's reach, the water's tint and reach, the sea surface's colour and the sand
+# of its sea bed.
+def P_(sky, water, sand, skyLight=(0.6, 0.66, 0.7), sun=(0.62, 0.6, 0.54), fog=(40, 170), wfog=(4, 55), surface=None):
+    # The surface seen from above: the water's own tint, lighter.
+    surface = surface or tuple(round(min(1.0, 0.12 + c * 1.45), 2) for c in water)
+    return dict(sky=sky, skyLight=skyLight, sunColor=sun, fogStart=fog[0], fogEnd=fog[1], water=water, surface=surface,
                 waterFogStart=wfog[0], waterFogEnd=wfog[1], sand=sand)
 PALETTES = {
     "first_catch": P_((0.62, 0.84, 0.98), (0.05, 0.42, 0.55), (0.93, 0.83, 0.6)),
@@ -126,7 +129,7 @@ PALETTES = {
     "whirlpool": P_((0.62, 0.72, 0.9), (0.05, 0.25, 0.5), (0.85, 0.8, 0.65)),
     "reef_gauntlet": P_((0.55, 0.85, 1.0), (0.03, 0.48, 0.62), (0.96, 0.86, 0.62), wfog=(5, 62)),
     "storm_run": P_((0.3, 0.33, 0.37), (0.05, 0.16, 0.2), (0.55, 0.55, 0.52), skyLight=(0.36, 0.39, 0.43),
-                    sun=(0.34, 0.35, 0.37), fog=(8, 75), wfog=(2, 32)),
+                    sun=(0.34, 0.35, 0.37), fog=(8, 75), wfog=(2, 32), surface=(0.2, 0.3, 0.34)),
 }
 
 class Snap(dict):

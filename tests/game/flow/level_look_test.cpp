@@ -19,6 +19,8 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/level_handler.h"
 #include "game/diver/player_movement.h"
+#include "game/sea/ocean_disabler.h"
+#include "engine/render/sprite_renderer.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -36,6 +38,10 @@ void ExpectDrawnWith(const LevelLook& look) {
   EXPECT_EQ(e.underwaterColor, look.water);
   EXPECT_EQ(e.underwaterFogStart, look.waterFogStart);
   EXPECT_EQ(e.underwaterFogEnd, look.waterFogEnd);
+  const OceanDisabler* fader = look.GetScene().FindObjectOfType<OceanDisabler>(true);
+  ASSERT_TRUE(fader && fader->oceanSprite.Get()) << "the scene's sea surface";
+  const engine::Color sea = fader->oceanSprite->color;
+  EXPECT_EQ(engine::Color(sea.r, sea.g, sea.b, look.surface.a), look.surface);
   ASSERT_FALSE(look.seaBed.empty());
   for (const auto& bed : look.seaBed) {
     ASSERT_NE(bed.Get(), nullptr);
