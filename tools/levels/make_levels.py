@@ -86,6 +86,9 @@ def cliffs(S, top, face):
     S.add("Crag", (-10, top - 3, -3), "sphere", ROCK, rot=(0, 20, 6), scale=(3, 9, 9), radius=1.0, segments=7, rings=5)
     S.add("Crag", (-11, top + 1, -12), "sphere", DARK, rot=(0, -15, 0), scale=(3.5, 8, 5), radius=1.0, segments=7, rings=5)
     S.add("Crag", (-8.5, -1, 9), "sphere", ROCK, rot=(0, 30, 0), scale=(2.5, 3, 4), radius=1.0, segments=6, rings=4)
+    # Sea stacks out ahead on the far side, as tall as the cliff: the fall is measured against them.
+    S.add("Stack", (-8, -1.5, 17), "sphere", ROCK, rot=(0, 40, 4), scale=(2.2, 8.5, 2.6), radius=1.0, segments=7, rings=5)
+    S.add("Stack", (-11, -2, 27), "sphere", DARK, rot=(0, -20, -3), scale=(2.6, 7, 3), radius=1.0, segments=7, rings=5)
     for k, y in enumerate((top - 2.2, top - 4.6, top - 6.8)):
         S.box("Ledge", (0.3 * (k - 1), y, face + 0.15), (5.2 - k * 0.6, 0.35, 0.5), DARK)
 
