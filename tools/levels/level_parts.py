@@ -30,7 +30,7 @@ class Scenery:
     def __init__(self): self.items = []; self.n = {}; self.beds = []
     def add(self, base, pos, shape, color, rot=None, scale=None, **p):
         k = self.n.get(base, 0); self.n[base] = k + 1
-        name = base if k == 0 and base[-1].isdigit() is False and base not in ('Rock','Weed','Coral','Kelp','Buoy','Pillar','Fan','Stone','Post','Plank','Arch','Shell','Barrel') else base + str(k)
+        name = base if k == 0 and base[-1].isdigit() is False and base not in ('Rock','Weed','Coral','Kelp','Buoy','Pillar','Fan','Stone','Post','Plank','Arch','Shell','Barrel','Blade') else base + str(k)
         self.items.append(obj(name, pos, rot, scale, mesh(shape, color, **p)))
     # pieces
     def quay(self, z0, z1, top=1.0, x=0.0, width=4.0, color=(0.55,0.55,0.58), planks=(0.55,0.38,0.22), name="Quay"):
@@ -55,8 +55,14 @@ class Scenery:
         self.add("Rock", pos, "sphere", color, rot=(0,yaw,10), scale=s, radius=radius, segments=6, rings=4)
     def weed(self, pos, color=(0.22,0.62,0.3), h=2.8, lean=6):
         self.add("Weed", pos, "capsule", color, rot=(0,0,lean), radius=0.14, height=h, segments=5, rings=2)
-    def kelp(self, pos, h=6.0, color=(0.3,0.5,0.18), lean=4):
+    def kelp(self, pos, h=6.0, color=(0.3,0.5,0.18), lean=4, blades=False):
         self.add("Kelp", (pos[0], pos[1] + h/2, pos[2]), "capsule", color, rot=(lean,0,lean*0.5), radius=0.22, height=h, segments=5, rings=2)
+        if blades:
+            # Two broad blades off the stalk, one to each side, a little lighter than it.
+            leaf = tuple(min(1.0, c * 1.25) for c in color)
+            for k, (side, up) in enumerate(((-1, 0.55), (1, 0.8))):
+                self.add("Blade", (pos[0] + side * 0.4, pos[1] + h * up, pos[2] + 0.1 * side), "sphere", leaf,
+                         rot=(0, 15 * side, -32 * side), scale=(0.3, 1.5, 0.1), radius=0.6, segments=5, rings=3)
     def coral(self, pos, color=(0.95,0.45,0.45), h=1.4, radius=0.5):
         self.add("Coral", (pos[0], pos[1] + h/2, pos[2]), "cone", color, radius=radius, height=h, segments=6)
     def fan(self, pos, color=(0.85,0.35,0.6), radius=0.9):
