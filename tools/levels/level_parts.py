@@ -62,7 +62,7 @@ class Scenery:
             leaf = tuple(min(1.0, c * 1.25) for c in color)
             for k, (side, up) in enumerate(((-1, 0.55), (1, 0.8))):
                 self.add("Blade", (pos[0] + side * 0.4, pos[1] + h * up, pos[2] + 0.1 * side), "sphere", leaf,
-                         rot=(0, 15 * side, -32 * side), scale=(0.3, 1.5, 0.1), radius=0.6, segments=5, rings=3)
+                         rot=(0, 15 * side, -32 * side), scale=(0.3, 1.5, 0.1), radius=0.6, segments=4, rings=2)
     def coral(self, pos, color=(0.95,0.45,0.45), h=1.4, radius=0.5):
         self.add("Coral", (pos[0], pos[1] + h/2, pos[2]), "cone", color, radius=radius, height=h, segments=6)
     def fan(self, pos, color=(0.85,0.35,0.6), radius=0.9):

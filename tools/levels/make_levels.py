@@ -181,7 +181,7 @@ def levels():
     S.quay(-12, 4, color=(0.5, 0.52, 0.5))
     S.floor(-5, 90)
     for i, z in enumerate(range(12, 86, 3)):
-        S.kelp((-2.5 - (i % 3) * 1.6, -6.9, z + (i % 2)), h=4.6 + (i % 4) * 0.55, blades=True)
+        S.kelp((-2.5 - (i % 3) * 1.6, -6.9, z + (i % 2)), h=4.6 + (i % 4) * 0.55, blades=i % 2 == 0)
     for z in (20, 41, 63): S.rock((-1.5, -6.3, z), (0.45, 0.5, 0.45), s=(2.5, 1.6, 2))
     P.append(point("Start", (0, 1, -10)))
     jump_in(S, P, Z, 4, (0, -4, 15), (0, 4.5, 8), speed_after=3.5,
