@@ -27,20 +27,23 @@ def mesh(shape, color, **p):
     return [{"type": "MeshFilter", "mesh": m}, {"type": "MeshRenderer", "color": r(list(color))}]
 
 class Scenery:
-    def __init__(self): self.items = []; self.n = {}
+    def __init__(self): self.items = []; self.n = {}; self.beds = []
     def add(self, base, pos, shape, color, rot=None, scale=None, **p):
         k = self.n.get(base, 0); self.n[base] = k + 1
-        name = base if k == 0 and base[-1].isdigit() is False and base not in ('Rock','Weed','Coral','Kelp','Buoy','Pillar','Fan','Stone','Post','Plank','Arch','Shell','Barrel') else base + str(k)
+        name = base if k == 0 and base[-1].isdigit() is False and base not in ('Rock','Weed','Coral','Kelp','Buoy','Pillar','Fan','Stone','Post','Plank','Arch','Shell','Barrel','Blade') else base + str(k)
         self.items.append(obj(name, pos, rot, scale, mesh(shape, color, **p)))
     # pieces
     def quay(self, z0, z1, top=1.0, x=0.0, width=4.0, color=(0.55,0.55,0.58), planks=(0.55,0.38,0.22), name="Quay"):
         h = top + 6.0
         self.add(name, (x, top - h/2, (z0+z1)/2), "box", color, size=[width, h, z1-z0])
+        self.quay_end = z1
         self.add(name + "Planks", (x, top + 0.02, (z0+z1)/2), "box", planks, size=[width-0.4, 0.1, z1-z0-0.2])
-    def floor(self, z0, z1, color, y=-6.9, width=60):
-        # The sea bed stops the aim line and the harpoon (an obstacle).
+    def floor(self, z0, z1, color=None, y=-6.9, width=60):
+        # The sea bed stops the aim line and the harpoon (an obstacle). Without a colour of its own
+        # it is sand, which the level's look colours.
         FLOOR[0] = y
-        self.add("SeaFloor", (0, y, (z0+z1)/2), "plane", color, size=[width, 0, z1-z0], segments=10)
+        self.add("SeaFloor", (0, y, (z0+z1)/2), "plane", color or (1, 1, 1), size=[width, 0, z1-z0], segments=10)
+        if color is None: self.beds.append(self.items[-1])
         self.obstacle(self.items[-1], center=[0, -1, 0], size=[width, 2, z1-z0])
     def obstacle(self, item, center, size):
         item["tag"] = "NonShootAble"; item["layer"] = 8
@@ -52,8 +55,14 @@ class Scenery:
         self.add("Rock", pos, "sphere", color, rot=(0,yaw,10), scale=s, radius=radius, segments=6, rings=4)
     def weed(self, pos, color=(0.22,0.62,0.3), h=2.8, lean=6):
         self.add("Weed", pos, "capsule", color, rot=(0,0,lean), radius=0.14, height=h, segments=5, rings=2)
-    def kelp(self, pos, h=6.0, color=(0.3,0.5,0.18), lean=4):
+    def kelp(self, pos, h=6.0, color=(0.3,0.5,0.18), lean=4, blades=False):
         self.add("Kelp", (pos[0], pos[1] + h/2, pos[2]), "capsule", color, rot=(lean,0,lean*0.5), radius=0.22, height=h, segments=5, rings=2)
+        if blades:
+            # Two broad blades off the stalk, one to each side, a little lighter than it.
+            leaf = tuple(min(1.0, c * 1.25) for c in color)
+            for k, (side, up) in enumerate(((-1, 0.55), (1, 0.8))):
+                self.add("Blade", (pos[0] + side * 0.4, pos[1] + h * up, pos[2] + 0.1 * side), "sphere", leaf,
+                         rot=(0, 15 * side, -32 * side), scale=(0.3, 1.5, 0.1), radius=0.6, segments=4, rings=2)
     def coral(self, pos, color=(0.95,0.45,0.45), h=1.4, radius=0.5):
         self.add("Coral", (pos[0], pos[1] + h/2, pos[2]), "cone", color, radius=radius, height=h, segments=6)
     def fan(self, pos, color=(0.85,0.35,0.6), radius=0.9):
@@ -272,7 +281,18 @@ def close_level(zones):
                             addOffset=True, offsetValue=tuple(-v for v in moved)))
     zones[i:i] = closers
 
-def level(path, name, scenery, pieces, zones, fish=0, gems=0, y_offset=None, extra=None, sea=None):
+def level_look(name, scenery, palette):
+    """The level's palette as its LevelLook: the render settings it brings when spawned, and the sand
+    of its sea beds (the floors laid without a colour of their own)."""
+    look = {"type": "LevelLook"}
+    for k in ("sky", "skyLight", "sunColor", "fogStart", "fogEnd", "water", "surface", "waterFogStart", "waterFogEnd", "sand"):
+        look[k] = r(list(palette[k])) if isinstance(palette[k], tuple) else r(palette[k])
+    for bed in scenery.beds:
+        bed["components"][-1]["color"] = look["sand"]
+    look["seaBed"] = ["/%s/Scenery/%s" % (name, bed["name"]) for bed in scenery.beds]
+    return look
+
+def level(path, name, scenery, pieces, zones, fish=0, gems=0, y_offset=None, extra=None, sea=None, palette=None):
     place_ahead_targets(zones)
     close_level(zones)
     if sea is not None and sea.items:
@@ -287,7 +307,8 @@ def level(path, name, scenery, pieces, zones, fish=0, gems=0, y_offset=None, ext
                 obj("Path", comps=[{"type": "PathMaster"}], children=pieces),
                 obj("Zones", children=zones)]
     if extra: children += extra
-    root = obj(name, comps=[lv], children=children)
+    comps = [lv] + ([level_look(name, scenery, palette)] if palette else [])
+    root = obj(name, comps=comps, children=children)
     write_level(path, root)
 
 def bezier(s, t, e, x):

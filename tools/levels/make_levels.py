@@ -59,6 +59,82 @@ def loop(P, Z, name, zc, c, R, v, pre, x0=0.0, x_shift=1.5, n=24, after=None):
     g.pop("clearOtherModifiersEffects")
     Z.append(steady(name + "Out", (x0 + x_shift, bottom, zc + 0.7), t=0.2, fix=0.3, size=(0.8, 1.2, 0.6), **g))
 
+# ---- The look of the levels: props that go with a level's name, and its palette. Apart from the
+# paths, the zones and the sea life.
+
+def wreck(S, x, z):
+    """A sunken sailing ship, bow first into the sand and heeled over away from the camera: a
+    rounded hull (solid: the aim line stops on it), its deck, a cabin, a broken mast under the
+    surface with its yard, and the ribs of its broken stern."""
+    WOOD, DARK, PLANK = (0.42, 0.28, 0.16), (0.3, 0.2, 0.12), (0.55, 0.4, 0.24)
+    S.add("Hull", (x, -6.1, z), "capsule", WOOD, rot=(84, 0, -12), scale=(1.3, 1, 0.7), radius=1.6, height=18, segments=10, rings=3)
+    S.obstacle(S.items[-1], [0, 0, 0], (3.2, 18, 3.2))
+    S.add("Keel", (x + 0.3, -7.0, z), "box", DARK, rot=(-6, 0, -12), size=[0.3, 0.5, 17])
+    S.box("Deck", (x + 0.2, -4.95, z), (3.6, 0.2, 15), PLANK, rot=(-6, 0, -12))
+    S.box("Cabin", (x - 0.1, -4.3, z - 5), (2.2, 1.6, 3), (0.5, 0.35, 0.2), rot=(-6, 0, -12))
+    S.add("Mast", (x + 0.6, -2.7, z + 3), "cylinder", DARK, rot=(0, 0, -12), radius=0.2, height=4.4, segments=8)
+    S.box("Yard", (x + 0.95, -0.9, z + 3), (4.2, 0.18, 0.18), DARK, rot=(0, 0, -12))
+    for k in range(3):
+        S.add("Rib", (x - 1.3, -5.6, z + 8 + k * 1.1), "cylinder", DARK, rot=(0, 0, 28), radius=0.12, height=2.6, segments=5)
+        S.add("Rib", (x + 1.5, -5.2, z + 8 + k * 1.1), "cylinder", DARK, rot=(0, 0, -28), radius=0.12, height=2.6, segments=5)
+
+def cliffs(S, top, face):
+    """Crags beyond the far side of a high jump (the side view looks at them past the diver), out of
+    the cameras' way, so the picture shows how far down the water is; the cliff's face has ledges
+    down to the sea."""
+    ROCK, DARK = (0.5, 0.45, 0.4), (0.4, 0.36, 0.33)
+    S.add("Crag", (-10, top - 3, -3), "sphere", ROCK, rot=(0, 20, 6), scale=(3, 9, 9), radius=1.0, segments=7, rings=5)
+    S.add("Crag", (-11, top + 1, -12), "sphere", DARK, rot=(0, -15, 0), scale=(3.5, 8, 5), radius=1.0, segments=7, rings=5)
+    S.add("Crag", (-8.5, -1, 9), "sphere", ROCK, rot=(0, 30, 0), scale=(2.5, 3, 4), radius=1.0, segments=6, rings=4)
+    # Sea stacks out ahead on the far side, as tall as the cliff: the fall is measured against them.
+    S.add("Stack", (-8, -1.5, 17), "sphere", ROCK, rot=(0, 40, 4), scale=(2.2, 8.5, 2.6), radius=1.0, segments=7, rings=5)
+    S.add("Stack", (-11, -2, 27), "sphere", DARK, rot=(0, -20, -3), scale=(2.6, 7, 3), radius=1.0, segments=7, rings=5)
+    for k, y in enumerate((top - 2.2, top - 4.6, top - 6.8)):
+        S.box("Ledge", (0.3 * (k - 1), y, face + 0.15), (5.2 - k * 0.6, 0.35, 0.5), DARK)
+
+def side_view(Z, name, pos, height, dist):
+    """From here the rig's side view watches from the right (a jump seen in profile), its height
+    locked above the water; the splash then takes the camera under the surface with the diver."""
+    Z.append(camera(name, pos, VD(height, dist=dist)))
+
+def rain():
+    """Rain over the diver: drops falling from a disc above him that moves with him, gone at the
+    surface."""
+    drops = {"type": "ParticleSystem", "startLifetime": [0.45, 0.5], "startSpeed": [17, 19], "startSize": [0.04, 0.07],
+             "startColor": [0.78, 0.82, 0.88, 0.6], "rateOverTime": 520, "shape": "cone", "shapeAngle": 3,
+             "shapeRadius": 9, "maxParticles": 320, "fadeOut": False, "seed": 7, "simulateInLocalSpace": True}
+    return obj("Rain", comps=[{"type": "OceanFollower"}],
+               children=[obj("Drops", (0, 8.8, 5), rot=(90, 0, 0), comps=[drops])])
+
+# Each level's palette: the sky (the background and far haze above water), the light from the sky
+# and the sun, the haze's reach, the water's tint and reach, the sea surface's colour and the sand
+# of its sea bed.
+def P_(sky, water, sand, skyLight=(0.6, 0.66, 0.7), sun=(0.62, 0.6, 0.54), fog=(40, 170), wfog=(4, 55), surface=None):
+    # The surface seen from above: the water's own tint, lighter.
+    surface = surface or tuple(round(min(1.0, 0.12 + c * 1.45), 2) for c in water)
+    return dict(sky=sky, skyLight=skyLight, sunColor=sun, fogStart=fog[0], fogEnd=fog[1], water=water, surface=surface,
+                waterFogStart=wfog[0], waterFogEnd=wfog[1], sand=sand)
+PALETTES = {
+    "first_catch": P_((0.62, 0.84, 0.98), (0.05, 0.42, 0.55), (0.93, 0.83, 0.6)),
+    "shallows": P_((0.64, 0.88, 0.98), (0.1, 0.55, 0.6), (0.95, 0.88, 0.68), wfog=(6, 70)),
+    "kelp_forest": P_((0.62, 0.74, 0.78), (0.07, 0.3, 0.26), (0.62, 0.6, 0.44), skyLight=(0.55, 0.62, 0.6), wfog=(3, 42)),
+    "long_pier": P_((0.96, 0.76, 0.56), (0.05, 0.3, 0.45), (0.86, 0.74, 0.52), sun=(0.82, 0.62, 0.42), skyLight=(0.66, 0.6, 0.58)),
+    "cliff_dive": P_((0.45, 0.7, 0.95), (0.02, 0.24, 0.46), (0.8, 0.74, 0.56), wfog=(4, 50)),
+    "stepping_stones": P_((0.58, 0.82, 0.97), (0.05, 0.4, 0.52), SAND),
+    "barrel_roll": P_((0.52, 0.78, 0.98), (0.03, 0.36, 0.56), (0.92, 0.8, 0.6)),
+    "the_wreck": P_((0.6, 0.68, 0.72), (0.06, 0.25, 0.28), (0.64, 0.6, 0.46), skyLight=(0.52, 0.58, 0.6), wfog=(3, 38)),
+    "surf_hopper": P_((0.5, 0.82, 1.0), (0.04, 0.45, 0.6), SAND),
+    "shark_alley": P_((0.55, 0.64, 0.74), (0.03, 0.2, 0.32), (0.7, 0.66, 0.55), wfog=(3, 45)),
+    "loop_lagoon": P_((0.66, 0.88, 0.95), (0.08, 0.5, 0.55), (0.94, 0.86, 0.66)),
+    "gull_point": P_((0.96, 0.72, 0.62), (0.08, 0.3, 0.45), (0.93, 0.85, 0.62), sun=(0.85, 0.6, 0.45), skyLight=(0.7, 0.6, 0.6)),
+    "deep_water": P_((0.5, 0.68, 0.85), (0.01, 0.15, 0.3), (0.75, 0.7, 0.55), wfog=(3, 40)),
+    "slalom": P_((0.56, 0.8, 0.96), (0.04, 0.38, 0.55), (0.92, 0.82, 0.6)),
+    "whirlpool": P_((0.62, 0.72, 0.9), (0.05, 0.25, 0.5), (0.85, 0.8, 0.65)),
+    "reef_gauntlet": P_((0.55, 0.85, 1.0), (0.03, 0.48, 0.62), (0.96, 0.86, 0.62), wfog=(5, 62)),
+    "storm_run": P_((0.3, 0.33, 0.37), (0.05, 0.16, 0.2), (0.55, 0.55, 0.52), skyLight=(0.36, 0.39, 0.43),
+                    sun=(0.34, 0.35, 0.37), fog=(8, 75), wfog=(2, 32), surface=(0.2, 0.3, 0.34)),
+}
+
 class Snap(dict):
     # Keeps each level's hunts with it, for the sea life placed after all levels are built.
     def __setitem__(self, k, v): super().__setitem__(k, v + (dict(HUNTS),))
@@ -71,13 +147,14 @@ def levels():
     S, P, Z = start()
     S.quay(-12, -3)
     S.bollard((1.6, 1.25, -5)); S.crate((-1.3, 1.35, -8))
-    S.floor(-5, 70, (0.93, 0.83, 0.6))
+    S.floor(-5, 70)
     for z in (8, 22, 36, 50, 62): S.rock((-5, -6.4, z), (0.62, 0.6, 0.58), yaw=z * 7)
     for z in (14, 30, 44, 58): S.weed((-3.5, -5.6, z), (0.3, 0.7, 0.35))
     S.coral((-2.5, -6.9, 27), (1.0, 0.55, 0.4)); S.coral((-4, -6.9, 29), (0.95, 0.75, 0.35), h=1.0)
     P.append(point("Start", (0, 1, -10)))
     Z.append(speed("Run", (0, 1, -9), 5, 0.5))
-    jump_in(S, P, Z, -3, (0, -2.5, 5), (0, 3, 0.5), speed_after=2.5, land_t=1.0, takeoff_gap=1.0)
+    # A short jump lands close to the quay: the camera behind the diver comes in nearer, clear of it.
+    jump_in(S, P, Z, -3, (0, -2.5, 5), (0, 3, 0.5), speed_after=2.5, land_t=1.0, takeoff_gap=1.0, cam=V(-0.7, dist=4.5))
     P += [point("Approach", (0, -2.5, 12)), point("Glide", (0, -2.5, 24)), point("Rest", (0, -2.5, 40))]
     Z.append(hunt("SlowDown", (0, -2.5, 7), 0.35, (0, 0.5, 16), (0, -5.5, 16), 1.5, lerp=0.4))
     Z.append(hunt_end("HuntOver", (0, -2.5, 15), lerp=0.6))
@@ -86,9 +163,9 @@ def levels():
 
     # ---- Shallows: two gentle hunts close under the surface, a low camera.
     S, P, Z = start()
-    S.quay(-12, -3, color=(0.62, 0.58, 0.5))
+    S.quay(-12, -4.5, color=(0.62, 0.58, 0.5))
     S.post((1.9, -6.9, 4), h=8); S.post((-1.9, -6.9, 4), h=8)
-    S.floor(-5, 80, (0.95, 0.88, 0.68), y=-4.4)
+    S.floor(-5, 80, y=-4.4)
     S.garden(6, 76, 5, 3, weed=(0.35, 0.72, 0.3), floor_y=-4.4, coral=(0.98, 0.6, 0.5))
     P.append(point("Start", (0, 1, -10)))
     Z.append(speed("Run", (0, 1, -9), 5, 0.5))
@@ -105,9 +182,9 @@ def levels():
     # ---- Kelp Forest: a weaving swim between kelp stalks, seen three-quarters from the side.
     S, P, Z = start()
     S.quay(-12, 4, color=(0.5, 0.52, 0.5))
-    S.floor(-5, 90, (0.7, 0.68, 0.5))
+    S.floor(-5, 90)
     for i, z in enumerate(range(12, 86, 3)):
-        S.kelp((-2.5 - (i % 3) * 1.6, -6.9, z + (i % 2)), h=5.5 + (i % 4))
+        S.kelp((-2.5 - (i % 3) * 1.6, -6.9, z + (i % 2)), h=4.6 + (i % 4) * 0.55, blades=i % 2 == 0)
     for z in (20, 41, 63): S.rock((-1.5, -6.3, z), (0.45, 0.5, 0.45), s=(2.5, 1.6, 2))
     P.append(point("Start", (0, 1, -10)))
     jump_in(S, P, Z, 4, (0, -4, 15), (0, 4.5, 8), speed_after=3.5,
@@ -126,7 +203,7 @@ def levels():
     S.quay(-12, 4, width=3.2, color=(0.5, 0.4, 0.3), planks=(0.62, 0.45, 0.28))
     for z in range(-10, 5, 4): S.post((1.7, -6.9, z), h=8.4); S.post((-1.7, -6.9, z), h=8.4)
     S.crate((-1.0, 1.35, -6)); S.crate((-1.1, 1.35, -1), yaw=50); S.barrel((1.0, 1.45, 2))
-    S.floor(0, 100, SAND)
+    S.floor(0, 100)
     S.garden(24, 96, 6, 11)
     P.append(point("Start", (0, 1, -10)))
     # A sprint from the first step, glancing to each side, so the first shot comes soon.
@@ -146,7 +223,8 @@ def levels():
     S.box("Cliff", (0, -1.5, -5), (6, 13, 16), (0.48, 0.44, 0.4))
     S.box("CliffTop", (0, 5.05, -5), (5.6, 0.1, 15.8), (0.36, 0.55, 0.3))
     S.rock((-2, 5.3, -9), (0.45, 0.42, 0.4), s=(1.4, 1, 1.2))
-    S.floor(0, 90, (0.8, 0.74, 0.56))
+    cliffs(S, top=5, face=3)
+    S.floor(0, 90)
     S.garden(16, 86, 5, 17, rock=(0.42, 0.42, 0.46), weed=(0.25, 0.5, 0.35))
     P.append(point("Start", (0, 5, -10)))
     jump_in(S, P, Z, 2, (0, -5, 18), (0, 10, 7), y0=5, speed_after=3.2, land_t=2,
@@ -161,10 +239,10 @@ def levels():
     # ---- Stepping Stones: hops over rocks and a raft above the water, then the dive.
     S, P, Z = start()
     S.quay(-12, 0)
-    S.rock((0, -1.4, 7), (0.5, 0.5, 0.52), s=(2.4, 3, 2.4), radius=1.0)
-    S.box("Raft", (0, 0.6, 15.5), (2.6, 0.4, 3), (0.62, 0.45, 0.25))
-    S.barrel((0.8, 1.25, 16.5), rot=(90, 0, 0))
-    S.floor(0, 95, SAND)
+    S.rock((0, 0.1, 7), (0.5, 0.5, 0.52), s=(2.2, 1.5, 2.2), radius=1.0)
+    S.box("Raft", (-0.35, 0.6, 15.5), (2.2, 0.4, 3), (0.62, 0.45, 0.25))
+    S.barrel((-0.9, 1.25, 15.2), rot=(90, 0, 0))
+    S.floor(0, 95)
     S.garden(18, 92, 5, 23, coral=(0.9, 0.4, 0.55))
     P.append(point("Start", (0, 1, -10)))
     P.append(point("QuayEnd", (0, 1, 0)))
@@ -188,7 +266,7 @@ def levels():
     S, P, Z = start()
     S.quay(-12, 4, color=(0.6, 0.6, 0.64))
     S.bollard((1.6, 1.25, 2)); S.bollard((-1.6, 1.25, 2))
-    S.floor(0, 95, (0.92, 0.8, 0.6))
+    S.floor(0, 95)
     S.garden(14, 92, 4, 29, rock=(0.6, 0.55, 0.5), coral=(0.95, 0.5, 0.3))
     P.append(point("Start", (0, 1, -10)))
     jump_in(S, P, Z, 4, (0, -3, 15), (0, 5, 8), speed_after=4)
@@ -205,15 +283,8 @@ def levels():
     # ---- The Wreck: over the deck of a sunken ship, down past its hull, up by the mast.
     S, P, Z = start()
     S.quay(-12, 3, color=(0.52, 0.5, 0.48))
-    S.floor(0, 95, (0.78, 0.72, 0.55))
-    WOOD = (0.42, 0.28, 0.16)
-    # Sunk bow first into the sand and heeled over, away from the camera.
-    S.box("Hull", (-2.8, -6.4, 34), (4, 3, 18), WOOD, rot=(-6, 0, -12))
-    S.obstacle(S.items[-1], [0, 0, 0], (4, 3, 18))
-    S.box("Deck", (-2.6, -4.8, 34), (3.6, 0.2, 17), (0.55, 0.4, 0.24), rot=(-6, 0, -12))
-    S.box("Cabin", (-2.9, -4.2, 29), (2.2, 2, 3), (0.5, 0.35, 0.2), rot=(-6, 0, -12))
-    S.pillar((-2.6, -4.8, 38), h=6.5, color=(0.4, 0.27, 0.15), radius=0.2)
-    S.box("Yard", (-2.6, -0.2, 38), (0.2, 0.2, 5), (0.4, 0.27, 0.15))
+    S.floor(0, 95)
+    wreck(S, -4.2, 34)
     S.barrel((0.6, -6.5, 24), rot=(90, 30, 0)); S.barrel((-0.8, -6.5, 44), rot=(90, 80, 0)); S.barrel((1.2, -6.6, 46))
     S.garden(50, 92, 5, 37, rock=(0.4, 0.42, 0.45), weed=(0.3, 0.5, 0.3))
     P.append(point("Start", (0, 1, -10)))
@@ -230,8 +301,8 @@ def levels():
 
     # ---- Surf Hopper: dive, surface, leap out of the water like a dolphin, and dive again.
     S, P, Z = start()
-    S.quay(-12, 2)
-    S.floor(0, 100, SAND)
+    S.quay(-12, 0.5)
+    S.floor(0, 100)
     S.garden(10, 96, 5, 41, coral=(1.0, 0.5, 0.6))
     for z in (30, 58): S.buoy((-2.5, 0.1, z))
     P.append(point("Start", (0, 1, -10)))
@@ -262,9 +333,9 @@ def levels():
     # ---- Shark Alley: a fast swim down a rock canyon, short slow stretches, quick sweeps.
     S, P, Z = start()
     S.quay(-12, 4, color=(0.45, 0.45, 0.5))
-    S.floor(0, 100, (0.7, 0.66, 0.55))
+    S.floor(0, 100)
     for i, z in enumerate(range(12, 96, 4)):
-        S.pillar((-3.5 - (i % 2) * 1.5, -6.9, z), h=4 + (i * 7) % 5, color=(0.42, 0.4, 0.44), radius=1.1 + (i % 3) * 0.3)
+        S.pillar((-5.5 - (i % 2) * 1.5, -6.9, z), h=4 + (i * 7) % 5, color=(0.42, 0.4, 0.44), radius=1.1 + (i % 3) * 0.3)
     S.garden(14, 94, 6, 53, rock=(0.4, 0.4, 0.45), weed=(0.25, 0.45, 0.3))
     P.append(point("Start", (0, 1, -10)))
     Z.append(speed("Sprint", (0, 1, -6), 6, 1.5))
@@ -281,8 +352,8 @@ def levels():
     # ---- Loop Lagoon: a full loop under water, framed by a camera that holds still.
     S, P, Z = start()
     S.quay(-12, 3, color=(0.6, 0.56, 0.5))
-    S.floor(0, 100, (0.94, 0.86, 0.66))
-    S.arch((-3, -3, 34), radius=3.2)
+    S.floor(0, 100)
+    S.arch((-6.5, -3, 34), radius=3.2)
     S.garden(10, 96, 5, 59, coral=(0.7, 0.4, 0.9))
     P.append(point("Start", (0, 1, -10)))
     jump_in(S, P, Z, 3, (0, -3, 13), (0, 5, 6), speed_after=4)
@@ -296,13 +367,13 @@ def levels():
 
     # ---- Gull Point: close under the surface by a rocky point, aiming up out of the water.
     S, P, Z = start()
-    S.quay(-12, 2, color=(0.58, 0.55, 0.5))
-    S.rock((-5, -1, 30), (0.55, 0.52, 0.48), s=(4, 3.5, 5), radius=1.2)
-    S.add("PalmTrunk", (-5, 4.5, 30), "cylinder", (0.5, 0.38, 0.25), rot=(0, 0, 8), radius=0.2, height=4, segments=6)
-    S.add("PalmLeaves", (-5.3, 6.6, 30), "cone", (0.25, 0.6, 0.25), rot=(180, 0, 0), radius=1.6, height=0.8, segments=7)
-    S.rock((-6, -0.5, 56), (0.55, 0.52, 0.48), s=(3, 3, 3.5), radius=1.2)
+    S.quay(-12, 0.5, color=(0.58, 0.55, 0.5))
+    S.rock((-10.5, -1, 30), (0.55, 0.52, 0.48), s=(4, 3.5, 5), radius=1.2)
+    S.add("PalmTrunk", (-10.5, 4.5, 30), "cylinder", (0.5, 0.38, 0.25), rot=(0, 0, 8), radius=0.2, height=4, segments=6)
+    S.add("PalmLeaves", (-10.8, 6.6, 30), "cone", (0.25, 0.6, 0.25), rot=(180, 0, 0), radius=1.6, height=0.8, segments=7)
+    S.rock((-10, -0.5, 56), (0.55, 0.52, 0.48), s=(3, 3, 3.5), radius=1.2)
     S.buoy((-1.5, 0.1, 44), (1, 0.85, 0.2))
-    S.floor(0, 95, (0.93, 0.85, 0.62), y=-5.4)
+    S.floor(0, 95, y=-5.4)
     S.garden(8, 92, 6, 61, floor_y=-5.4)
     P.append(point("Start", (0, 1, -10)))
     jump_in(S, P, Z, 2, (0, -1.5, 10), (0, 3.5, 5), speed_after=3.5,
@@ -319,9 +390,9 @@ def levels():
     # ---- Deep Water: down to the dark sea bed, a slow hunt there, then up and out to the surface.
     S, P, Z = start()
     S.quay(-12, 3, color=(0.5, 0.5, 0.55))
-    S.floor(-5, 26, (0.75, 0.7, 0.55))
+    S.floor(-5, 26)
     S.floor(26, 74, (0.36, 0.4, 0.44), y=-6.88)
-    S.floor(74, 110, (0.75, 0.7, 0.55))
+    S.floor(74, 110)
     for z in (32, 40, 52, 63): S.rock((-3, -6.4, z), (0.3, 0.33, 0.38), s=(2.4, 1.6, 2))
     for z in (36, 47, 58, 68): S.coral((-1.8, -6.9, z), (0.45, 0.85, 0.85), h=1.8, radius=0.35)
     for z in (30, 44, 56, 70): S.kelp((-4.5, -6.9, z), h=5, color=(0.2, 0.35, 0.25))
@@ -340,7 +411,7 @@ def levels():
     # ---- Slalom: a zig-zag between posts, turning each way, seen from above and the side.
     S, P, Z = start()
     S.quay(-12, 3, color=(0.55, 0.55, 0.6))
-    S.floor(0, 100, (0.92, 0.82, 0.6))
+    S.floor(0, 100)
     P.append(point("Start", (0, 1, -10)))
     jump_in(S, P, Z, 3, (0, -3, 13), (0, 5, 6), speed_after=4.5,
             cam=V(-0.6, dist=8, pitch=14))
@@ -373,8 +444,8 @@ def levels():
     # ---- Whirlpool: two loops back to back around a quick hunt, then a roll to the end.
     S, P, Z = start()
     S.quay(-12, 3, color=(0.5, 0.55, 0.6))
-    S.floor(0, 120, (0.85, 0.8, 0.65))
-    S.arch((-3.2, -3, 28), radius=3.3, color=(0.45, 0.5, 0.55)); S.arch((-3.2, -3, 52), radius=3.3, color=(0.45, 0.5, 0.55))
+    S.floor(0, 120)
+    S.arch((-6.5, -3, 28), radius=3.3, color=(0.45, 0.5, 0.55)); S.arch((-6.5, -3, 52), radius=3.3, color=(0.45, 0.5, 0.55))
     S.garden(8, 116, 5, 79, coral=(0.4, 0.8, 0.9))
     P.append(point("Start", (0, 1, -10)))
     jump_in(S, P, Z, 3, (0, -3, 13), (0, 5, 6), speed_after=5)
@@ -395,7 +466,7 @@ def levels():
     # ---- Reef Gauntlet: three hunts back to back on a bright reef, a leap, fast sweeps.
     S, P, Z = start()
     S.quay(-12, 3, color=(0.62, 0.6, 0.55))
-    S.floor(0, 110, (0.96, 0.86, 0.62))
+    S.floor(0, 110)
     S.garden(8, 106, 3, 83, coral=(1.0, 0.45, 0.4))
     for z in (18, 33, 49, 70, 88): S.fan((-2.8, -5.6, z), (0.9, 0.3, 0.7)); S.coral((-1.6, -6.9, z + 2), (1.0, 0.8, 0.3), h=1.8)
     P.append(point("Start", (0, 1, -10)))
@@ -423,9 +494,9 @@ def levels():
     S, P, Z = start()
     S.quay(-12, 12, width=3.2, color=(0.4, 0.38, 0.36), planks=(0.45, 0.35, 0.25))
     for z in range(-10, 13, 4): S.post((1.7, -6.9, z), h=8.4, color=(0.3, 0.25, 0.2)); S.post((-1.7, -6.9, z), h=8.4, color=(0.3, 0.25, 0.2))
-    S.floor(0, 130, (0.55, 0.55, 0.52))
+    S.floor(0, 130)
     S.garden(20, 126, 4, 89, rock=(0.35, 0.36, 0.4), weed=(0.2, 0.4, 0.3))
-    S.arch((-3.2, -3, 36), radius=3.3, color=(0.35, 0.36, 0.4))
+    S.arch((-6.5, -3, 36), radius=3.3, color=(0.35, 0.36, 0.4))
     P.append(point("Start", (0, 1, -10)))
     Z.append(turn("Glance", (0, 1, -5), (0, 0, 0), (0, -30, 0), t=0.6))
     Z.append(turn("Ahead", (0, 1, 0), (0, -30, 0), (0, 0, 0), t=0.5, ref=(0, -30, 0), changeSpeed=True, playerMoveSpeed=7, speedLerpTime=1.2))
@@ -446,7 +517,7 @@ def levels():
     Z.append(hunt("DeepHunt", (0, -5.5, 80), 0.4, (1.5, -2, 91), (1.5, -8.5, 91), 5, lerp=0.2, view=V(-3.0, pitch=10)))
     Z.append(hunt_end("DeepHuntEnd", (0, -6, 91), lerp=0.2))
     Z.append(end("EndZone", (0, -4.6, 104)))
-    L["storm_run"] = ("Storm Run", S, P, Z, {})
+    L["storm_run"] = ("Storm Run", S, P, Z, {"extra": [rain()]})
 
     return L
 
@@ -466,7 +537,7 @@ def sea_life(slug, name):
     elif slug == "long_pier":
         W.school("bluefin", "Sweep", (0, -3.6, 46), 4, 2.6, spread=1.3, seed=11)
         W.gull("LookLeft", (-1.2, 4.0, 9), 4.0)
-        W.gull("LookLeft", (1.0, 4.6, 12), 4.4)
+        W.gull("LookLeft", (3.0, 6.4, 12), 4.4)  # aside and high: the short pier brings the camera under its flight
     elif slug == "cliff_dive":
         W.school("puffer", "FloorHunt", (0, -5.6, 32), 3, 0.8, spread=0.7, seed=13)
         W.gem("FloorHunt", (0.3, -6.5, 33))
@@ -542,5 +613,5 @@ for slug, (name, S, P, Z, kw, hunts) in LEVELS.items():
     if WITH_SEA:
         fish, gems = GOALS.get(slug, (0, 0)) if os.environ.get("GOALS") == "1" else (0, 0)
         kw = dict(kw, sea=sea_life(slug, name), fish=fish, gems=gems)
-    level("%s/%s.json" % (OUT, slug), name, S, P, Z, **kw)
+    level("%s/%s.json" % (OUT, slug), name, S, P, Z, palette=PALETTES[slug], **kw)
     print(slug)

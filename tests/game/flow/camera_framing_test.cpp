@@ -3,7 +3,8 @@
 // level-fail screen until the press that leaves it, the diver stays well inside the portrait picture
 // of whichever camera is live. From the end zone on the camera stays on the diver's side of the sea
 // surface with nothing solid in between, and once the end screen's card is up the diver stands
-// clear of it. One test per template
+// clear of it. On every frame nothing drawn comes near the lens or hides the picture in front of
+// the diver, and the diver swims through nothing solid. One test per template
 // of the game scene's list, won and lost.
 
 #include <gtest/gtest.h>
@@ -53,7 +54,11 @@ struct Framing {
   int underCard = 0;     // card frames whose diver was partly behind the card
   int blocked = 0;       // end frames with something solid between the camera and the diver
   int menuAcross = 0;    // frames of the next menu's first seconds with the camera across the surface
+  int tooNear = 0;       // frames with something drawn nearer than the near plane and its margin
+  int covering = 0;      // frames with one object in front of the diver over a quarter of the picture
+  int inSolid = 0;       // frames whose diver's hips were inside a solid prop
   std::string firstOut, firstAcross, firstUnder, firstBlocked, firstMenuAcross;  // what the first of each looked like
+  std::string firstNear, firstCovering, firstSolid;
   std::string cameras;   // the live cameras in the order they came
   bool ended = false, left = false;
 };
@@ -107,6 +112,119 @@ const engine::RectTransform* ShownCard(const engine::Ref<engine::SceneObject>& p
   return card.ActiveInHierarchy() ? card.GetComponent<engine::RectTransform>() : nullptr;
 }
 
+bool Ours(const engine::Transform& t, const engine::SceneObject& owner) {
+  for (const engine::Transform* p = &t; p; p = p->Parent()) {
+    if (&p->Owner() == &owner) return true;
+  }
+  return false;
+}
+
+// The eight corners of a mesh's bounds in the world.
+std::array<Vec3, 8> WorldCorners(const engine::Mesh& mesh, const engine::Transform& t) {
+  std::array<Vec3, 8> out;
+  for (int c = 0; c < 8; ++c) {
+    out[static_cast<size_t>(c)] = t.TransformPoint(Vec3((c & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,
+                                                        (c & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
+                                                        (c & 4) ? mesh.boundsMax.z : mesh.boundsMin.z));
+  }
+  return out;
+}
+
+// The share of the picture a box of corners covers: its edges cut at the near plane, the rest
+// projected and the rectangle around them kept to the picture.
+float PictureShare(const engine::Camera& camera, const std::array<Vec3, 8>& corners) {
+  const Vec3 eye = camera.GetTransform().Position();
+  const Vec3 forward = camera.GetTransform().Forward();
+  const float near = camera.nearClipPlane;
+  Vec2 lo(1e9f), hi(-1e9f);
+  bool any = false;
+  auto add = [&](const Vec3& p) {
+    const Vec3 v = camera.WorldToViewportPoint(p);
+    lo = glm::min(lo, Vec2(v.x, v.y));
+    hi = glm::max(hi, Vec2(v.x, v.y));
+    any = true;
+  };
+  for (int a = 0; a < 8; ++a) {
+    const float da = glm::dot(corners[static_cast<size_t>(a)] - eye, forward);
+    if (da >= near) add(corners[static_cast<size_t>(a)]);
+    for (int bit = 1; bit < 8; bit <<= 1) {
+      const int b = a | bit;
+      if (b == a) continue;
+      const float db = glm::dot(corners[static_cast<size_t>(b)] - eye, forward);
+      if ((da < near) != (db < near)) {
+        const float k = (near - da) / (db - da);
+        add(corners[static_cast<size_t>(a)] + (corners[static_cast<size_t>(b)] - corners[static_cast<size_t>(a)]) * k);
+      }
+    }
+  }
+  if (!any) return 0.0f;
+  lo = glm::clamp(lo, Vec2(0.0f), Vec2(1.0f));
+  hi = glm::clamp(hi, Vec2(0.0f), Vec2(1.0f));
+  return std::max(0.0f, hi.x - lo.x) * std::max(0.0f, hi.y - lo.y);
+}
+
+// The point of a mesh's bounds nearest to a point, in the world.
+Vec3 NearestOnBounds(const engine::Mesh& mesh, const engine::Transform& t, const Vec3& p) {
+  return t.TransformPoint(glm::clamp(t.InverseTransformPoint(p), mesh.boundsMin, mesh.boundsMax));
+}
+
+struct Clip {
+  std::string tooNear, covering, inside;  // the first object at fault this frame, by kind
+};
+
+// Everything the camera draws but the diver: nothing nearer than the near plane and a margin where
+// the picture shows it, no object in front of the diver (nearer the camera than his hips and
+// reaching up to them: the ground he walks, hops or swims over is not in his way) over a quarter of
+// the picture, and his hips inside no solid prop (the mesh of a scenery piece, or a solid collider).
+Clip ClipFaults(const engine::Camera& camera, const PlayerMovement& diver, const engine::SceneObject* level) {
+  constexpr float kMargin = 0.5f;
+  constexpr float kShare = 0.25f;
+  Clip out;
+  const Vec3 eye = camera.GetTransform().Position();
+  const engine::Transform* hipsT = diver.GetTransform().Find("Hips");
+  const Vec3 hips = (hipsT ? *hipsT : diver.GetTransform()).Position();
+  const float diverDistance = glm::length(hips - eye);
+  const engine::SceneObject* scenery = nullptr;
+  if (level) {
+    if (const engine::Transform* s = level->GetTransform().Find("Scenery")) scenery = &s->Owner();
+  }
+  char text[200];
+  for (engine::MeshRenderer* renderer : camera.GetScene().FindObjectsOfType<engine::MeshRenderer>()) {
+    if (!renderer->IsActiveAndEnabled() || Ours(renderer->GetTransform(), diver.Owner())) continue;
+    engine::MeshFilter* filter = renderer->Filter();
+    const engine::Mesh* mesh = filter ? filter->TryGetMesh() : nullptr;
+    if (!mesh) continue;
+    const engine::Transform& t = renderer->GetTransform();
+    const Vec3 nearest = NearestOnBounds(*mesh, t, eye);
+    const float distance = glm::length(nearest - eye);
+    const Vec3 v = camera.WorldToViewportPoint(nearest);
+    const bool shown = distance < 1e-4f || (v.z > 0.0f && v.x > -0.05f && v.x < 1.05f && v.y > -0.05f && v.y < 1.05f);
+    if (out.tooNear.empty() && shown && distance < camera.nearClipPlane + kMargin) {
+      std::snprintf(text, sizeof text, "%s %.2f from the eye at (%.1f, %.1f, %.1f)", renderer->Owner().Path().c_str(), distance, eye.x,
+                    eye.y, eye.z);
+      out.tooNear = text;
+    }
+    const std::array<Vec3, 8> corners = WorldCorners(*mesh, t);
+    float top = -1e9f;
+    for (const Vec3& c : corners) top = std::max(top, c.y);
+    if (out.covering.empty() && distance < diverDistance && top > hips.y - 0.5f) {
+      if (const float share = PictureShare(camera, corners); share > kShare) {
+        std::snprintf(text, sizeof text, "%s over %.0f%% of the picture, %.1f from the eye at (%.1f, %.1f, %.1f)",
+                      renderer->Owner().Path().c_str(), share * 100.0f, distance, eye.x, eye.y, eye.z);
+        out.covering = text;
+      }
+    }
+    if (out.inside.empty() && scenery && Ours(t, *scenery)) {
+      const Vec3 local = t.InverseTransformPoint(hips);
+      if (glm::all(glm::greaterThan(local, mesh->boundsMin)) && glm::all(glm::lessThan(local, mesh->boundsMax))) {
+        out.inside = renderer->Owner().Path();
+      }
+    }
+  }
+  if (out.inside.empty()) out.inside = framing_test::SolidAround(hips, diver.Owner());
+  return out;
+}
+
 std::string Where(int frame, const engine::VirtualCamera& live, const char* what, Vec3 p) {
   char text[200];
   std::snprintf(text, sizeof text, "frame %d, %s: %s (%.2f, %.2f) at %.1f", frame, live.Owner().Name().c_str(), what, p.x, p.y, p.z);
@@ -125,8 +243,8 @@ Framing PlayLevel(int level, Ending ending) {
   UIManager& ui = game.Ui();
   LevelHandler& handler = *gm.levelHandler;
   handler.lastLevelIndex = level;
-  engine::Instantiate(handler.Levels[static_cast<size_t>(level)], handler.levelTester.Get(), Vec3(0.0f),
-                      engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+  engine::SceneObject& placed = engine::Instantiate(handler.Levels[static_cast<size_t>(level)], handler.levelTester.Get(),
+                                                   Vec3(0.0f), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
   Framing f;
   gm.OnLevelComplete.Append(&gm, [&f] { f.ended = true; });
   gm.OnLevelFail.Append(&gm, [&f] { f.ended = true; });
@@ -158,6 +276,10 @@ Framing PlayLevel(int level, Ending ending) {
     // not so far that the diver is a speck.
     const bool inside = p.x > 0.1f && p.x < 0.9f && p.y > 0.1f && p.y < 0.9f && p.z > 1.0f && p.z < 16.0f;
     if (!inside && f.outside++ == 0) f.firstOut = Where(frame, *live, "hips at viewport", p);
+    const Clip clip = ClipFaults(*engine::Camera::Main(), diver, &placed);
+    if (!clip.tooNear.empty() && f.tooNear++ == 0) f.firstNear = Where(frame, *live, clip.tooNear.c_str(), p);
+    if (!clip.covering.empty() && f.covering++ == 0) f.firstCovering = Where(frame, *live, clip.covering.c_str(), p);
+    if (!clip.inside.empty() && f.inSolid++ == 0) f.firstSolid = Where(frame, *live, ("hips inside " + clip.inside).c_str(), p);
     if (!f.ended) continue;
     ++f.endFrames;
     // The surface hides what is across it: the camera above it sees a sheet of water, below it a
@@ -239,6 +361,9 @@ TEST_P(CameraFraming, TheDiverStaysInThePictureFromTheStartThroughTheEndScreen) 
                                 << f.firstAcross;
   EXPECT_EQ(f.blocked, 0) << f.blocked << " of " << f.endFrames << " frames after the end zone; first at " << f.firstBlocked;
   EXPECT_EQ(f.menuAcross, 0) << f.menuAcross << " frames of the next menu under water; first at " << f.firstMenuAcross;
+  EXPECT_EQ(f.tooNear, 0) << f.tooNear << " of " << f.frames << " frames; first at " << f.firstNear;
+  EXPECT_EQ(f.covering, 0) << f.covering << " of " << f.frames << " frames; first at " << f.firstCovering;
+  EXPECT_EQ(f.inSolid, 0) << f.inSolid << " of " << f.frames << " frames; first at " << f.firstSolid;
   EXPECT_EQ(f.underCard, 0) << f.underCard << " of " << f.cardFrames << " frames with the card up; first at " << f.firstUnder;
 }
 
