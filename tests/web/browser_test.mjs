@@ -151,8 +151,8 @@ const readSave = (page) => page.evaluate(() => {
 });
 
 // The first visit is to download at most this much (gzipped). Not met yet: the wasm alone is about
-// 850 KiB while its exceptions are JavaScript's (see the web build's notes in the README), so the
-// figure is reported, marked, and not failed on, until it is.
+// 850 KiB built for speed (see "As an app on a phone" in the README), so the figure is reported,
+// marked OVER, and not failed on, until it is.
 const budget = 1024 * 1024;
 function over(bytes, what) {
   console.log(`${bytes <= budget ? 'ok  ' : 'OVER'} ${what}`);
@@ -288,8 +288,8 @@ async function installedApp(browser, report) {
     const game = { page, lines: [] };
     page.on('console', (m) => game.lines.push({ type: m.type(), text: m.text() }));
     if (what === 'start') {
-      await page.goto(`http://127.0.0.1:${server.address().port}/keltrona.html${query}`);
-      await page.waitForTimeout(200);
+      // The loading screen, as soon as the page is there (the game follows within a second).
+      await page.goto(`http://127.0.0.1:${server.address().port}/keltrona.html${query}`, { waitUntil: 'domcontentloaded' });
       shots.push(await page.screenshot({ path: path.join(options.out, 'phone-loading.png') }));
     } else {
       await page.goto(`http://127.0.0.1:${server.address().port}/keltrona.html${query}`);
