@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
 ensure_packages build-web emscripten dpkg-dev cmake ninja-build pkg-config \
-  libglm-dev libtweeny-dev libstb-dev nlohmann-json3-dev fonts-dejavu-core
+  libglm-dev libtweeny-dev libstb-dev nlohmann-json3-dev
 
 jobs=4
 # Emscripten's JS optimiser needs acorn, which Debian keeps where its own node looks (a node from
@@ -204,15 +204,20 @@ Cflags:
 EOF
 
 # ---- The game -------------------------------------------------------------------------------------------
-if [ ! -f build/web/build.ninja ]; then
-  cmake --preset web -DTWEENY_INCLUDE_DIR="$headers/tweeny" >/dev/null
-fi
+# Configured each time, so a change of the preset's flags reaches a build made before it.
+cmake --preset web -DTWEENY_INCLUDE_DIR="$headers/tweeny" >/dev/null
 cmake --build --preset web -j "$jobs"
 
 out=build/web/app
-for f in keltrona.html keltrona.js keltrona.wasm keltrona.data; do
+files=(keltrona.html keltrona.js keltrona.wasm keltrona.data keltrona-sw.js keltrona.webmanifest)
+for f in "${files[@]}"; do
   [ -f "$out/$f" ] || { echo "build-web: $out/$f was not made" >&2; exit 1; }
 done
-raw=$(($(stat -c %s "$out/keltrona.wasm") + $(stat -c %s "$out/keltrona.data") + $(stat -c %s "$out/keltrona.js")))
-packed=$(( $(gzip -9c "$out/keltrona.wasm" | wc -c) + $(gzip -9c "$out/keltrona.data" | wc -c) + $(gzip -9c "$out/keltrona.js" | wc -c) ))
-echo "build-web: $out/keltrona.html (wasm + data + js: $((raw / 1024)) KiB, $((packed / 1024)) KiB gzipped)"
+raw=0
+packed=0
+for f in "${files[@]}" $(cd "$out" && ls icons/*.png icons/*.webp 2>/dev/null); do
+  [ -f "$out/$f" ] || continue
+  raw=$((raw + $(stat -c %s "$out/$f")))
+  packed=$((packed + $(gzip -9c "$out/$f" | wc -c)))
+done
+echo "build-web: $out/keltrona.html, build $(cat "$out/keltrona-build.txt") (every file the first visit downloads: $((raw / 1024)) KiB, $((packed / 1024)) KiB gzipped)"

@@ -1,9 +1,12 @@
 // A small static file server for the web build, on 127.0.0.1 only. Compresses with gzip for browsers
-// that ask (as a real host would), and never caches, so a rebuilt game is what the next load gets.
+// that ask (as a real host would), and has every load ask again (no-cache with an ETag: a file
+// unchanged since is "not modified", bytes-free), so a rebuilt game is what the next load gets.
+// It counts the bytes it sends (server.sent: in all and by file), for the browser test's budget.
 //
 //   node scripts/web-server.mjs DIR [PORT]     (PORT 0: any free port; the address is printed)
 //
 // The browser test imports serve() from here.
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -18,11 +21,27 @@ const types = {
   '.data': 'application/octet-stream',
   '.json': 'application/json',
   '.png': 'image/png',
+  '.webp': 'image/webp',
+  '.webmanifest': 'application/manifest+json',
+  '.txt': 'text/plain; charset=utf-8',
   '.ico': 'image/x-icon',
 };
 
+// A file's tag and gzipped bytes, kept while its size and time stay the same.
+const packed = new Map();
+function prepare(file, bytes, stat) {
+  const key = `${file} ${stat.size} ${stat.mtimeMs}`;
+  let entry = packed.get(key);
+  if (!entry) {
+    entry = { etag: '"' + crypto.createHash('sha256').update(bytes).digest('hex').slice(0, 32) + '"', gzip: null };
+    packed.set(key, entry);
+  }
+  return entry;
+}
+
 export function serve(root, port = 0) {
   const base = path.resolve(root);
+  const sent = { total: 0, byFile: {} };
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
     let name = decodeURIComponent(url.pathname);
@@ -38,19 +57,32 @@ export function serve(root, port = 0) {
         response.end(`${name}: ${error.code}\n`);
         return;
       }
+      const entry = prepare(file, bytes, fs.statSync(file));
       const headers = {
         'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-store',
+        'Cache-Control': 'no-cache',
+        ETag: entry.etag,
       };
+      if (request.headers['if-none-match'] === entry.etag) {
+        response.writeHead(304, headers).end();
+        return;
+      }
       if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
-        bytes = zlib.gzipSync(bytes, { level: 6 });
+        entry.gzip ??= zlib.gzipSync(bytes, { level: 9 });
+        bytes = entry.gzip;
         headers['Content-Encoding'] = 'gzip';
+        headers.Vary = 'Accept-Encoding';
       }
       headers['Content-Length'] = bytes.length;
       response.writeHead(200, headers);
+      if (request.method !== 'HEAD') {
+        sent.total += bytes.length;
+        sent.byFile[name] = (sent.byFile[name] || 0) + bytes.length;
+      }
       response.end(request.method === 'HEAD' ? undefined : bytes);
     });
   });
+  server.sent = sent;
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => resolve(server));

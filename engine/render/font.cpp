@@ -23,22 +23,19 @@ struct Font::Info {
 
 namespace {
 
-// Printable ASCII, Latin-1 and the few symbols a game's texts use.
+// The glyphs the game shows: every text in its assets and code is printable ASCII (letters, digits,
+// the money and percent signs). The atlas is part of every download of the browser build, so it holds
+// no more; `keltrona check` and a test over the sources fail on a text that would need another.
 std::vector<uint32_t> Charset() {
   std::vector<uint32_t> set;
   for (uint32_t c = 32; c < 127; ++c) set.push_back(c);
-  for (uint32_t c = 160; c < 256; ++c) set.push_back(c);
-  for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu, 0x2190u, 0x2191u,
-                     0x2192u, 0x2193u, 0x2605u, 0x2764u}) {
-    set.push_back(c);
-  }
   return set;
 }
 
 // Everything Build depends on besides the font's bytes; a change to any of it makes old bakes stale.
 // Bump kBuilderVersion when the packing or rasterising changes.
 uint64_t Recipe() {
-  constexpr uint64_t kBuilderVersion = 1;
+  constexpr uint64_t kBuilderVersion = 2;  // 2: kerning kept in the bake
   std::vector<uint8_t> bytes;
   auto put = [&](uint64_t v) {
     for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -125,6 +122,24 @@ const Font& Font::Default() {
 
 std::unique_ptr<Font> Font::Load(const std::string& path, const std::string& bakedAtlas) {
   std::ifstream in(path, std::ios::binary);
+  std::error_code ec;
+  if (!in && !bakedAtlas.empty() && std::filesystem::exists(bakedAtlas, ec)) {
+    // The browser build ships the baked atlas alone (the font file is a third of its download): the
+    // bake holds every metric and kerning pair the game reads.
+    std::ifstream bakedIn(bakedAtlas, std::ios::binary);
+    if (!bakedIn) throw std::runtime_error("baked font " + bakedAtlas + ": cannot be opened");
+    std::unique_ptr<Font> font(new Font());
+    font->path_ = path;
+    BakedFont baked = ReadBakedFont(ReadWhole(bakedIn, "baked font " + bakedAtlas), bakedAtlas);
+    font->fontHash_ = baked.fontHash;
+    font->fontSize_ = baked.fontSize;
+    if (baked.recipe != Recipe()) {
+      throw std::runtime_error("baked font " + bakedAtlas + " was baked by another version of the atlas builder, and " +
+                               path + " is not there to build it from (rebake it with 'keltrona bake-font')");
+    }
+    font->Adopt(std::move(baked), bakedAtlas);
+    return font;
+  }
   if (!in) {
     throw std::runtime_error("font not found: " + path +
                              (path == kDefaultFontPath ? " (install the fonts-dejavu-core package)" : ""));
@@ -138,7 +153,7 @@ std::unique_ptr<Font> Font::Load(const std::string& path, const std::string& bak
     throw std::runtime_error("not a TrueType font: " + path);
   }
   font->fontHash_ = FontFileHash(font->data_);
-  std::error_code ec;
+  font->fontSize_ = font->data_.size();
   if (!bakedAtlas.empty() && std::filesystem::exists(bakedAtlas, ec)) {
     std::ifstream bakedIn(bakedAtlas, std::ios::binary);
     if (!bakedIn) throw std::runtime_error("baked font " + bakedAtlas + ": cannot be opened");
@@ -150,7 +165,7 @@ std::unique_ptr<Font> Font::Load(const std::string& path, const std::string& bak
 }
 
 bool Font::Adopt(BakedFont&& b, const std::string& bakedPath) {
-  if (b.fontSize != data_.size() || b.fontHash != fontHash_) {
+  if (b.fontSize != fontSize_ || b.fontHash != fontHash_) {
     Log("font: " + bakedPath + " was baked from another font file than " + path_ +
         "; building the atlas (rebake it with 'keltrona bake-font')");
     return false;
@@ -166,6 +181,7 @@ bool Font::Adopt(BakedFont&& b, const std::string& bakedPath) {
   glyphs_ = std::move(b.glyphs);
   fallback_ = b.fallback;
   atlas_ = std::move(b.atlas);
+  kerning_ = std::move(b.kerning);
   fromBaked_ = true;
   return true;
 }
@@ -173,7 +189,7 @@ bool Font::Adopt(BakedFont&& b, const std::string& bakedPath) {
 std::vector<uint8_t> Font::Bake() const {
   BakedFont b;
   b.recipe = Recipe();
-  b.fontSize = data_.size();
+  b.fontSize = fontSize_;
   b.fontHash = fontHash_;
   b.scale = scale_;
   b.ascent = ascent_;
@@ -182,6 +198,7 @@ std::vector<uint8_t> Font::Bake() const {
   b.glyphs = glyphs_;
   b.fallback = static_cast<uint32_t>(fallback_);
   b.atlas = atlas_;
+  b.kerning = kerning_;
   return WriteBakedFont(b);
 }
 
@@ -257,6 +274,20 @@ void Font::Build() {
   std::sort(glyphs_.begin(), glyphs_.end(), [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
   auto q = std::find_if(glyphs_.begin(), glyphs_.end(), [](const Glyph& g) { return g.codepoint == '?'; });
   fallback_ = q == glyphs_.end() ? 0 : static_cast<size_t>(q - glyphs_.begin());
+  // Every pair of the set that the font kerns, at the atlas size, sorted by (left, right).
+  kerning_.clear();
+  for (const Glyph& left : glyphs_) {
+    for (const Glyph& right : glyphs_) {
+      const int k = stbtt_GetCodepointKernAdvance(&f, static_cast<int>(left.codepoint), static_cast<int>(right.codepoint));
+      if (k != 0) kerning_.push_back({left.codepoint, right.codepoint, static_cast<float>(k) * scale_});
+    }
+  }
+}
+
+bool Font::Has(uint32_t codepoint) const {
+  auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), codepoint,
+                             [](const Glyph& g, uint32_t cp) { return g.codepoint < cp; });
+  return it != glyphs_.end() && it->codepoint == codepoint;
 }
 
 const Glyph& Font::GlyphFor(uint32_t codepoint) const {
@@ -267,8 +298,11 @@ const Glyph& Font::GlyphFor(uint32_t codepoint) const {
 }
 
 float Font::Kerning(uint32_t left, uint32_t right, float size) const {
-  const int k = stbtt_GetCodepointKernAdvance(&info_->font, static_cast<int>(left), static_cast<int>(right));
-  return static_cast<float>(k) * scale_ * size / kAtlasSize;
+  const auto it = std::lower_bound(kerning_.begin(), kerning_.end(), KernPair{left, right, 0.0f}, [](const KernPair& a, const KernPair& b) {
+    return a.left != b.left ? a.left < b.left : a.right < b.right;
+  });
+  if (it == kerning_.end() || it->left != left || it->right != right) return 0.0f;
+  return it->advance * size / kAtlasSize;
 }
 
 float Font::LineWidth(std::string_view line, float size) const {

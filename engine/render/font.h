@@ -25,6 +25,13 @@ struct Glyph {
   bool visible = false;  // has a quad to draw (space has none)
 };
 
+// A kerning pair: the advance between two characters moves by `advance` (at the atlas size).
+struct KernPair {
+  uint32_t left = 0;
+  uint32_t right = 0;
+  float advance = 0.0f;
+};
+
 struct FontAtlas {
   int width = 0;
   int height = 0;
@@ -45,7 +52,8 @@ class Font {
   // Reads a TrueType file; std::runtime_error naming the file when it is missing or not a font.
   // With bakedAtlas naming a file that exists, its atlas is taken instead of building one when it
   // was baked from these very font bytes by this recipe (else it is built, and the log says why);
-  // a baked file that is broken is an error naming it.
+  // a baked file that is broken is an error naming it. When the font file is not there but the baked
+  // atlas is (the browser build), the bake is taken alone.
   static std::unique_ptr<Font> Load(const std::string& path, const std::string& bakedAtlas = "");
   ~Font();
 
@@ -64,6 +72,8 @@ class Font {
   // Width of the widest line and the height of all lines ('\n' breaks lines).
   Vec2 Measure(std::string_view utf8, float size) const;
   float LineWidth(std::string_view utf8Line, float size) const;
+  // Whether the atlas holds a glyph for the character.
+  bool Has(uint32_t codepoint) const;
   // The glyph for a character ('?' for one the atlas lacks).
   const Glyph& GlyphFor(uint32_t codepoint) const;
   float Kerning(uint32_t left, uint32_t right, float size) const;
@@ -85,7 +95,9 @@ class Font {
   std::vector<Glyph> glyphs_;  // sorted by codepoint
   size_t fallback_ = 0;
   FontAtlas atlas_;
+  std::vector<KernPair> kerning_;  // sorted by (left, right)
   uint64_t fontHash_ = 0;
+  uint64_t fontSize_ = 0;  // of the font file (the bake names it)
   bool fromBaked_ = false;
 };
 

@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 
 constexpr char kMagic[4] = {'K', 'F', 'N', 'T'};
-constexpr uint32_t kFormat = 1;
+constexpr uint32_t kFormat = 2;  // 2: kerning pairs
 // Bigger than any atlas the builder makes, small enough that a broken size cannot ask for gigabytes.
 constexpr uint32_t kMaxSide = 8192;
 constexpr uint32_t kMaxGlyphs = 65536;
@@ -122,6 +122,12 @@ std::vector<uint8_t> WriteBakedFont(const BakedFont& b) {
     w.V2(g.uvMax);
     w.U32(g.visible ? 1 : 0);
   }
+  w.U32(static_cast<uint32_t>(b.kerning.size()));
+  for (const KernPair& k : b.kerning) {
+    w.U32(k.left);
+    w.U32(k.right);
+    w.F32(k.advance);
+  }
   w.U32(static_cast<uint32_t>(b.atlas.width));
   w.U32(static_cast<uint32_t>(b.atlas.height));
   w.V2(b.atlas.solidUv);
@@ -161,6 +167,19 @@ BakedFont ReadBakedFont(std::span<const uint8_t> bytes, const std::string& displ
     const uint32_t visible = r.U32("glyph table");
     if (visible > 1) r.Fail("a glyph's visible flag is " + std::to_string(visible));
     g.visible = visible == 1;
+  }
+  const uint32_t pairs = r.U32("kerning pair count");
+  if (pairs > kMaxGlyphs * 64u) r.Fail("a kerning pair count of " + std::to_string(pairs));
+  r.Need(static_cast<size_t>(pairs) * 12, "kerning table");
+  b.kerning.resize(pairs);
+  for (uint32_t i = 0; i < pairs; ++i) {
+    KernPair& k = b.kerning[i];
+    k.left = r.U32("kerning table");
+    k.right = r.U32("kerning table");
+    k.advance = r.F32("kerning table");
+    if (i > 0 && (k.left < b.kerning[i - 1].left || (k.left == b.kerning[i - 1].left && k.right <= b.kerning[i - 1].right))) {
+      r.Fail("the kerning table is not sorted by pair");
+    }
   }
   const uint32_t width = r.U32("atlas size");
   const uint32_t height = r.U32("atlas size");

@@ -6,7 +6,8 @@
 //
 // Layout, little-endian: "KFNT", format (u32), recipe (u64), font size (u64), font hash (u64),
 // scale, ascent, descent, line height (f32), glyph count and fallback index (u32), each glyph
-// (codepoint u32, advance f32, box min/max and uv min/max 8 x f32, visible u32), atlas width and
+// (codepoint u32, advance f32, box min/max and uv min/max 8 x f32, visible u32), kerning pair count
+// (u32) and each pair (left and right codepoints u32, advance f32) sorted, atlas width and
 // height (u32), solid uv (2 x f32), then width x height atlas bytes.
 
 #include <cstdint>
@@ -26,6 +27,7 @@ struct BakedFont {
   std::vector<Glyph> glyphs;  // sorted by codepoint
   uint32_t fallback = 0;
   FontAtlas atlas;
+  std::vector<KernPair> kerning;  // sorted by (left, right)
 };
 
 inline constexpr const char* kBakedFontEnding = ".atlas";

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +58,22 @@ TEST(FontBake, TheBakedAtlasLoadsAsTheBuiltOne) {
   }
   EXPECT_EQ(baked->GlyphFor(0x1F41F).codepoint, static_cast<uint32_t>('?'));
   EXPECT_FLOAT_EQ(baked->Kerning('A', 'V', 48.0f), Built().Kerning('A', 'V', 48.0f));
+  EXPECT_LT(Built().Kerning('A', 'V', 48.0f), 0.0f) << "the font kerns A and V closer";
+}
+
+// The browser build ships the baked atlas without the font file: it stands alone, with the metrics and
+// kerning of the built font.
+TEST(FontBake, TheBakedAtlasStandsAloneWithoutTheFontFile) {
+  const auto alone = engine::Font::Load(::testing::TempDir() + "/no-such-font.ttf", CommittedBake());
+  ASSERT_TRUE(alone->FromBakedAtlas());
+  EXPECT_TRUE(alone->Bake() == Built().Bake());
+  for (std::string_view text : {"Keltrona", "AVATAR To Wave", "$ 1,250  75%"}) {
+    EXPECT_EQ(alone->Measure(text, 40.0f), Built().Measure(text, 40.0f)) << text;
+  }
+  EXPECT_FLOAT_EQ(alone->Kerning('T', 'o', 40.0f), Built().Kerning('T', 'o', 40.0f));
+  // Without the font file and without a bake there is nothing to draw with.
+  EXPECT_THROW(engine::Font::Load(::testing::TempDir() + "/no-such-font.ttf", ::testing::TempDir() + "/none.atlas"),
+               std::runtime_error);
 }
 
 TEST(FontBake, ABakeOfOtherFontBytesOrAnotherRecipeIsRebuilt) {
@@ -86,6 +104,20 @@ TEST(FontBake, ABakeOfOtherFontBytesOrAnotherRecipeIsRebuilt) {
   fs::remove(path);
 }
 
+// The bake with its first two kerning pairs swapped (the table follows the glyphs).
+std::vector<uint8_t> SwapFirstKerningPairs(std::vector<uint8_t> b) {
+  const auto u32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(b[at + static_cast<size_t>(i)]) << (8 * i);
+    return v;
+  };
+  const size_t pairs = 56 + static_cast<size_t>(u32(48)) * 44;
+  EXPECT_GE(u32(pairs), 2u);
+  std::swap_ranges(b.begin() + static_cast<std::ptrdiff_t>(pairs + 4), b.begin() + static_cast<std::ptrdiff_t>(pairs + 16),
+                   b.begin() + static_cast<std::ptrdiff_t>(pairs + 16));
+  return b;
+}
+
 TEST(FontBake, BrokenBakesAreErrorsNamingTheFileAndTheFault) {
   const std::vector<uint8_t> good = Read(CommittedBake());
   ASSERT_GT(good.size(), 100u);
@@ -109,6 +141,7 @@ TEST(FontBake, BrokenBakesAreErrorsNamingTheFileAndTheFault) {
       {"the fallback out of range", put32(good, kGlyphCount + 4, 100000), "the fallback glyph 100000"},
       {"unsorted glyphs", put32(good, kFirstGlyph + 44, 0), "not sorted by character"},
       {"an advance that is not a number", put32(good, kFirstGlyph + 4, 0x7FC00000u), "not a finite number"},
+      {"unsorted kerning pairs", SwapFirstKerningPairs(good), "the kerning table is not sorted by pair"},
       {"cut in the pixels", std::vector<uint8_t>(good.begin(), good.end() - 10), "truncated in the atlas pixels"},
       {"bytes after the pixels", longer, "1 bytes more than the atlas needs"},
   };

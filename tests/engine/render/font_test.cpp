@@ -39,7 +39,10 @@ TEST(Font, DecodesUtf8AndFallsBackForMissingCharacters) {
   i = 0;
   EXPECT_EQ(engine::NextCodepoint(broken, i), 0xFFFDu);
   EXPECT_EQ(i, broken.size());
-  EXPECT_EQ(font.GlyphFor(0xE9).codepoint, 0xE9u);
+  // The atlas holds the game's glyphs, printable ASCII; anything else draws as '?'.
+  for (uint32_t c = 32; c < 127; ++c) EXPECT_TRUE(font.Has(c)) << c;
+  EXPECT_FALSE(font.Has(0xE9));
+  EXPECT_EQ(font.GlyphFor(0xE9).codepoint, static_cast<uint32_t>('?'));
   EXPECT_EQ(font.GlyphFor(0x1F41F).codepoint, static_cast<uint32_t>('?'));
   EXPECT_FALSE(font.GlyphFor(' ').visible);
   EXPECT_TRUE(font.GlyphFor('A').visible);
