@@ -111,13 +111,17 @@ void RenderLayer(const SynthLayer& layer, int rate, synth::Noise& noise, std::ve
   double cosPhase = 1.0, sinPhase = 0.0;
   double stepFrequency = -1.0, cosStep = 1.0, sinStep = 0.0;
   const double nyquist = rate / 2.0;
-  for (size_t j = 0; j < length && (wrap || first + j < out.size()); ++j) {
+  // A note's pitch and most filters hold still: no curve to look up every sample.
+  const bool steadyPitch = layer.frequency.points.size() == 1;
+  const bool steadyCutoff = layer.cutoff.points.size() == 1;
+  size_t at = first % out.size();  // where sample j lands: first + j, wrapped round in a loop
+  for (size_t j = 0; j < length && (wrap || first + j < out.size()); ++j, at = at + 1 == out.size() ? 0 : at + 1) {
     const double t = static_cast<double>(j) / rate;
     double x = 0.0;
     if (layer.wave == SynthWave::Noise) {
       x = noise.Next();
     } else {
-      const double f = layer.frequency.At(t);
+      const double f = steadyPitch ? layer.frequency.points.front().second : layer.frequency.At(t);
       // Partial k + 1 from the two below it: sin((k+1)a) = 2 cos(a) sin(ka) - sin((k-1)a).
       const double twoCos = 2.0 * cosPhase;
       double below = 0.0;
@@ -145,8 +149,8 @@ void RenderLayer(const SynthLayer& layer, int rate, synth::Noise& noise, std::ve
         sinPhase /= radius;
       }
     }
-    if (layer.filter != SynthFilter::None) x = filter.Process(x, layer.cutoff.At(t));
-    out[(first + j) % out.size()] += layer.gain * envelope.At(j) * x;
+    if (layer.filter != SynthFilter::None) x = filter.Process(x, steadyCutoff ? layer.cutoff.points.front().second : layer.cutoff.At(t));
+    out[at] += layer.gain * envelope.At(j) * x;
   }
 }
 
