@@ -1,5 +1,6 @@
-// Stages the assets the browser build packs: the assets folder without the sound recipes (inputs of
-// `keltrona gen-sounds`, whose .wav files the game plays), with the whitespace between JSON's tokens
+// Stages the assets the browser build packs: the assets folder without the sound recipes that only
+// `keltrona gen-sounds` reads (the game plays their .wav files; a recipe marked "atLoad" is rendered
+// by the game itself and ships instead of a WAV), with the whitespace between JSON's tokens
 // left out (the browser parses the same values; a level file loses a third of its
 // bytes, gzipped). Strings are copied byte for byte.
 //   node app/web/stage_assets.mjs ASSETS_DIR OUT_DIR
@@ -32,8 +33,9 @@ if (!from || !to) {
 }
 fs.rmSync(to, { recursive: true, force: true });
 for (const entry of fs.readdirSync(from, { recursive: true, withFileTypes: true })) {
-  if (!entry.isFile() || entry.name.endsWith('.synth.json')) continue;
+  if (!entry.isFile()) continue;
   const source = path.join(entry.parentPath ?? entry.path, entry.name);
+  if (entry.name.endsWith('.synth.json') && JSON.parse(fs.readFileSync(source, 'utf8')).atLoad !== true) continue;
   const target = path.join(to, path.relative(from, source));
   fs.mkdirSync(path.dirname(target), { recursive: true });
   if (source.endsWith('.json')) fs.writeFileSync(target, compactJson(fs.readFileSync(source, 'utf8')));

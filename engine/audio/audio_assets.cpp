@@ -28,7 +28,9 @@ std::shared_ptr<AudioClip> LoadWavClip(const AssetSource& source) {
 
 std::shared_ptr<AudioClip> LoadSynthClip(const AssetSource& source) {
   const SynthPatch patch = ParseSynthPatch(source.Json(), source.DisplayName());
-  const std::vector<float> mono = RenderSynthPatch(patch);
+  // Rounded to 16 bits as its WAV would be, so a clip is the same whether it was rendered here or by
+  // `keltrona gen-sounds` and shipped.
+  const std::vector<float> mono = RenderSynthAsWavSamples(patch);
   return AudioClip::FromSamples(source.Name(), mono, 1, patch.sampleRate, 16);
 }
 

@@ -34,19 +34,23 @@ std::string WavNameForRecipe(const std::string& recipePath) {
   return name + ".wav";
 }
 
-std::vector<std::string> GenerateSounds(const std::string& recipeFolder, const std::string& outFolder) {
+GeneratedSounds GenerateSounds(const std::string& recipeFolder, const std::string& outFolder, bool everyRecipe) {
   const std::vector<std::string> recipes = FindSynthRecipes(recipeFolder);
   std::error_code ec;
   fs::create_directories(outFolder, ec);
   if (ec) throw AudioError(outFolder, "cannot make the folder (" + ec.message() + ")");
-  std::vector<std::string> written;
+  GeneratedSounds out;
   for (const std::string& recipe : recipes) {
-    const std::vector<uint8_t> wav = RenderSynthWav(LoadSynthPatch(recipe));
-    const std::string out = (fs::path(outFolder) / WavNameForRecipe(recipe)).string();
-    WriteFileBytes(out, wav);
-    written.push_back(out);
+    const SynthPatch patch = LoadSynthPatch(recipe);
+    if (patch.atLoad && !everyRecipe) {
+      out.atLoad.push_back(recipe);
+      continue;
+    }
+    const std::string file = (fs::path(outFolder) / WavNameForRecipe(recipe)).string();
+    WriteFileBytes(file, RenderSynthWav(patch));
+    out.written.push_back(file);
   }
-  return written;
+  return out;
 }
 
 }  // namespace engine

@@ -4,6 +4,18 @@
 
 namespace engine::synth {
 
+namespace {
+
+// 1 / n! for the series below, worked out by the compiler once: a multiply a term where a division
+// was (a division costs several multiplies, and music renders millions of samples at load).
+constexpr double InverseFactorial(int n) {
+  double f = 1.0;
+  for (int i = 2; i <= n; ++i) f *= i;
+  return 1.0 / f;
+}
+
+}  // namespace
+
 double Sin(double x) {
   // Reduce to -pi..pi, then fold onto -pi/2..pi/2 where the series converges fast.
   constexpr double kTwoPi = 2.0 * kPi;
@@ -11,28 +23,29 @@ double Sin(double x) {
   if (x > kPi / 2) x = kPi - x;
   if (x < -kPi / 2) x = -kPi - x;
   const double x2 = x * x;
-  double term = x;
-  double sum = x;
-  for (int n = 1; n <= 9; ++n) {  // up to x^19: error below 1e-15 on the folded range
-    term *= -x2 / static_cast<double>((2 * n) * (2 * n + 1));
-    sum += term;
-  }
-  return sum;
+  // Up to x^19 (Horner's rule): error below 1e-15 on the folded range.
+  static constexpr double c[] = {-InverseFactorial(3),  InverseFactorial(5),  -InverseFactorial(7),
+                                 InverseFactorial(9),   -InverseFactorial(11), InverseFactorial(13),
+                                 -InverseFactorial(15), InverseFactorial(17), -InverseFactorial(19)};
+  double sum = c[8];
+  for (int n = 7; n >= 0; --n) sum = c[n] + x2 * sum;
+  return x + x * x2 * sum;
 }
 
 double Cos(double x) { return Sin(x + kPi / 2); }
 
 double Exp(double x) {
-  // e^x = 2^k * e^r with |r| <= ln2 / 2; ldexp is exact.
+  // e^x = 2^k * e^r with |r| <= ln2 / 2; ldexp is exact. Terms to r^15 (Horner's rule) leave an
+  // error below 1e-17 of the result.
   constexpr double kLn2 = 0.69314718055994530942;
   const double k = std::floor(x / kLn2 + 0.5);
   const double r = x - k * kLn2;
-  double term = 1.0;
-  double sum = 1.0;
-  for (int n = 1; n <= 18; ++n) {
-    term *= r / static_cast<double>(n);
-    sum += term;
-  }
+  static constexpr double c[] = {InverseFactorial(0),  InverseFactorial(1),  InverseFactorial(2),  InverseFactorial(3),
+                                 InverseFactorial(4),  InverseFactorial(5),  InverseFactorial(6),  InverseFactorial(7),
+                                 InverseFactorial(8),  InverseFactorial(9),  InverseFactorial(10), InverseFactorial(11),
+                                 InverseFactorial(12), InverseFactorial(13), InverseFactorial(14), InverseFactorial(15)};
+  double sum = c[15];
+  for (int n = 14; n >= 0; --n) sum = c[n] + r * sum;
   return std::ldexp(sum, static_cast<int>(k));
 }
 

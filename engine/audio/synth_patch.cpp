@@ -35,10 +35,7 @@ double SynthEnvelope::At(double t) const {
   if (t >= decay) return 0.0;
   const double u = t / decay;
   if (!exponential) return 1.0 - u;
-  // e^(-k u) falls to the floor (-60 dB) at u = 1; shifting by the floor lands it on zero.
-  constexpr double kFloor = 0.001;
-  constexpr double kRate = 6.907755278982137;  // ln(1 / kFloor)
-  return (synth::Exp(-kRate * u) - kFloor) / (1.0 - kFloor);
+  return (synth::Exp(-kFall * u) - kFloor) / (1.0 - kFloor);
 }
 
 double SynthPatch::Duration() const {
@@ -209,7 +206,7 @@ class PatchReader {
   }
 
   SynthPatch Patch(const nlohmann::json& doc) const {
-    OnlyKeys(doc, "", {"sampleRate", "peak", "seed", "loop", "layers"});
+    OnlyKeys(doc, "", {"sampleRate", "peak", "seed", "loop", "atLoad", "layers"});
     SynthPatch p;
     p.name = std::string(file_);
     p.sampleRate = static_cast<int>(Number(doc, "", "sampleRate", 44100, 8000, 96000));
@@ -219,6 +216,10 @@ class PatchReader {
       const auto& s = doc.at("seed");
       if (!s.is_number_integer() || s.get<int64_t>() < 0) Fail("/seed", "expected a whole number 0 or more");
       p.seed = s.get<uint64_t>();
+    }
+    if (doc.contains("atLoad")) {
+      if (!doc.at("atLoad").is_boolean()) Fail("/atLoad", "expected true or false");
+      p.atLoad = doc.at("atLoad").get<bool>();
     }
     if (!doc.contains("layers") || !doc.at("layers").is_array() || doc.at("layers").empty()) {
       Fail("/layers", "expected a list of at least one layer");

@@ -14,5 +14,8 @@ namespace engine {
 std::vector<float> RenderSynthPatch(const SynthPatch& patch);
 // The rendered sound as a 16-bit mono WAV file.
 std::vector<uint8_t> RenderSynthWav(const SynthPatch& patch);
+// The samples that WAV reads back as (rounded to 16 bits): what a clip synthesised at load holds, so
+// it is the file `keltrona gen-sounds` writes for the recipe, sample for sample.
+std::vector<float> RenderSynthAsWavSamples(const SynthPatch& patch);
 
 }  // namespace engine

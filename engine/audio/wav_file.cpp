@@ -167,7 +167,7 @@ class Reader {
     if (f.bits == 8) {
       for (size_t i = 0; i < count; ++i) out.samples[i] = (static_cast<float>(p[i]) - 128.0f) / 128.0f;
     } else {
-      for (size_t i = 0; i < count; ++i) out.samples[i] = static_cast<float>(static_cast<int16_t>(U16(p + 2 * i))) / 32768.0f;
+      for (size_t i = 0; i < count; ++i) out.samples[i] = FromPcm16(static_cast<int16_t>(U16(p + 2 * i)));
     }
     return out;
   }
@@ -204,6 +204,11 @@ std::shared_ptr<AudioClip> LoadWavFile(const std::string& path, std::string name
   return DecodeWav(name.empty() ? path : std::move(name), bytes);
 }
 
+int16_t ToPcm16(float sample) {
+  const float clipped = std::isnan(sample) ? 0.0f : std::clamp(sample, -1.0f, 1.0f);
+  return static_cast<int16_t>(std::floor(static_cast<double>(clipped) * 32767.0 + 0.5));
+}
+
 std::vector<uint8_t> EncodeWav16(std::span<const float> interleaved, int channels, int sampleRate) {
   if (channels < 1 || channels > 2) throw std::invalid_argument("a WAV is written with 1 or 2 channels, not " + std::to_string(channels));
   if (sampleRate < 1000 || sampleRate > 384000) throw std::invalid_argument("sample rate " + std::to_string(sampleRate) + " Hz is outside 1000..384000");
@@ -225,11 +230,7 @@ std::vector<uint8_t> EncodeWav16(std::span<const float> interleaved, int channel
   Put16(out, 16);
   PutTag(out, "data");
   Put32(out, static_cast<uint32_t>(dataBytes));
-  for (float s : interleaved) {
-    const float clipped = std::isnan(s) ? 0.0f : std::clamp(s, -1.0f, 1.0f);
-    const auto v = static_cast<int16_t>(std::floor(static_cast<double>(clipped) * 32767.0 + 0.5));
-    Put16(out, static_cast<uint16_t>(v));
-  }
+  for (float s : interleaved) Put16(out, static_cast<uint16_t>(ToPcm16(s)));
   return out;
 }
 

@@ -43,6 +43,11 @@ std::shared_ptr<AudioClip> DecodeWav(std::string name, std::span<const uint8_t> 
 // Reads a WAV file from disk; the clip is called `name`, or the path when `name` is empty.
 std::shared_ptr<AudioClip> LoadWavFile(const std::string& path, std::string name = {});
 
+// One sample to and from 16-bit PCM, as the writer and the reader do it: rounded to nearest (beyond
+// -1..1 is clipped) on the way in, divided by 32768 on the way out.
+int16_t ToPcm16(float sample);
+inline float FromPcm16(int16_t value) { return static_cast<float>(value) / 32768.0f; }
+
 // Interleaved samples (-1..1; beyond is clipped) as a canonical 44-byte-header 16-bit PCM WAV.
 // Rounds to nearest, so the same samples always give the same bytes.
 std::vector<uint8_t> EncodeWav16(std::span<const float> interleaved, int channels, int sampleRate);

@@ -24,7 +24,8 @@ enum class Material : uint8_t {
   LitTransparent,
   Sprite,
   Line,
-  Particle,
+  Particle,      // bubbles
+  ParticleGlow,  // soft spots with a hot core: sparks, drops, streaks
   LineOnTop,  // lines over everything drawn so far, depth test off
   UiAtlas,  // text, from the font atlas
   UiImage,

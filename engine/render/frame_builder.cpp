@@ -291,7 +291,7 @@ void FrameBuilder::AddLines(RenderSystem& system, FrameBatches& out, bool onTop)
 
 void FrameBuilder::AddParticles(RenderSystem& system, FrameBatches& out) {
   const size_t first = out.unlit.size();
-  // Room for every system at its most, so a burst of particles does not grow the list mid-game.
+  // A batch per emitter's look, joined with the one before when the look is the same. Room for every system at its most, so a burst of particles does not grow the list mid-game.
   size_t most = first;
   for (const ParticleSystem* ps : system.particleSystems) {
     if (!ps->canvasSpace) most += 6 * static_cast<size_t>(std::max(ps->maxParticles, 0));
@@ -300,16 +300,32 @@ void FrameBuilder::AddParticles(RenderSystem& system, FrameBatches& out) {
   const Vec2 uvs[4] = {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)};
   for (ParticleSystem* ps : system.particleSystems) {
     if (ps->canvasSpace) continue;
+    const size_t start = out.unlit.size();
     for (const Particle& p : ps->Particles()) {
-      Color c = p.color;
-      if (ps->fadeOut) c.a *= std::clamp(p.remainingLifetime / std::max(p.startLifetime, 1e-6f), 0.0f, 1.0f);
-      const Vec3 r = cameraRight_ * (p.size * 0.5f), u = cameraUp_ * (p.size * 0.5f);
+      const uint32_t color = PackColor(ps->ColorOf(p));
+      const float half = ps->SizeOf(p) * 0.5f;
       const Vec3 at = ps->WorldPosition(p);
-      const Vec3 corners[4] = {at - r - u, at + r - u, at + r + u, at - r + u};
-      Quad(out.unlit, corners, uvs, PackColor(c));
+      // Along its motion on screen: the velocity in the picture's plane.
+      Vec3 along = cameraRight_, across = cameraUp_;
+      float trail = 0.0f;
+      if (ps->stretch > 0.0f) {
+        const Vec3 v = ps->simulateInLocalSpace ? ps->GetTransform().TransformDirection(p.velocity) : p.velocity;
+        const float vr = glm::dot(v, cameraRight_), vu = glm::dot(v, cameraUp_);
+        const float speed = std::sqrt(vr * vr + vu * vu);
+        if (speed > 1e-4f) {
+          along = (cameraRight_ * vr + cameraUp_ * vu) / speed;
+          across = (cameraUp_ * vr - cameraRight_ * vu) / speed;
+          trail = speed * ps->stretch;
+        }
+      }
+      // From the particle back along the way it came, rounded off by its size at both ends.
+      const Vec3 mid = at - along * (trail * 0.5f);
+      const Vec3 l = along * (half + trail * 0.5f), w = across * half;
+      const Vec3 corners[4] = {mid - l - w, mid + l - w, mid + l + w, mid - l + w};
+      Quad(out.unlit, corners, uvs, color);
     }
+    Push(out, ps->look == ParticleLook::Glow ? Material::ParticleGlow : Material::Particle, nullptr, start, out.unlit.size());
   }
-  Push(out, Material::Particle, nullptr, first, out.unlit.size());
 }
 
 void FrameBuilder::AddUi(UiPass& ui, FrameBatches& out) {

@@ -311,7 +311,7 @@ struct GlesRenderer::Impl {
   Program lit, outline;
   // The unlit shader's programs: textured with fog (sprites, lines), bubble discs with fog
   // (particles), distance-field text, textured images and plain rectangles without fog (the UI).
-  Program sprite, disc, text, image, plain, uiDisc, layerProgram;
+  Program sprite, disc, glow, text, image, plain, uiDisc, layerProgram;
   Stream litStream, outlineStream, unlitStream, uiStream;
   GLuint white = 0, atlas = 0;
   std::unordered_map<uint64_t, GLuint> textures;
@@ -452,6 +452,7 @@ struct GlesRenderer::Impl {
       case Material::Sprite:
       case Material::Line:
       case Material::Particle:
+      case Material::ParticleGlow:
       case Material::LineOnTop:
       case Material::UiAtlas:
       case Material::UiImage:
@@ -459,6 +460,7 @@ struct GlesRenderer::Impl {
       case Material::UiDisc: {
         const bool ui = material >= Material::UiAtlas;
         const Program& p = material == Material::Particle  ? disc
+                           : material == Material::ParticleGlow ? glow
                            : material == Material::UiAtlas ? text
                            : material == Material::UiImage ? image
                            : material == Material::UiSolid ? plain
@@ -539,6 +541,8 @@ GlesRenderer::GlesRenderer(Window& window) : impl_(std::make_unique<Impl>()) {
                  UnlitPrefix(gles_shaders::kModeTexture, true).c_str());
   g.disc.Build(gles_shaders::kUnlitVertex, gles_shaders::kUnlitFragment, "unlit disc",
                UnlitPrefix(gles_shaders::kModeDisc, true).c_str());
+  g.glow.Build(gles_shaders::kUnlitVertex, gles_shaders::kUnlitFragment, "unlit glow",
+               UnlitPrefix(gles_shaders::kModeGlow, true).c_str());
   g.text.Build(gles_shaders::kUnlitVertex, gles_shaders::kUnlitFragment, "unlit text",
                UnlitPrefix(gles_shaders::kModeDistanceField, false).c_str());
   g.image.Build(gles_shaders::kUnlitVertex, gles_shaders::kUnlitFragment, "unlit image",
@@ -616,7 +620,7 @@ const std::array<double, GlesRenderer::kFillEntries>& GlesRenderer::FillMillisec
 static_assert(static_cast<size_t>(Material::UiDisc) + 2 == GlesRenderer::kFillEntries);
 const char* GlesRenderer::FillEntryName(size_t entry) {
   static constexpr const char* kNames[kFillEntries] = {"lit",      "lit_outlined", "outline_hull", "lit_transparent", "sprite",
-                                                       "line",     "particle",     "line_on_top", "ui_atlas",     "ui_image",        "ui_solid",
+                                                       "line",     "particle",     "particle_glow", "line_on_top", "ui_atlas",     "ui_image",        "ui_solid",
                                                        "ui_disc",  "clear_upload"};
   return entry < kFillEntries ? kNames[entry] : "";
 }

@@ -124,6 +124,13 @@ void main() {
   float d = length(vUv - 0.5);
   float cover = clamp((0.4961 - d) / max(fwidth(d), 1e-5) + 0.5, 0.0, 1.0);
   vec4 color = vec4(vColor.rgb, vColor.a * cover);
+#elif MODE == 6
+  // A glow: a soft halo round a core that burns toward white. Drawn out along its motion, a streak.
+  vec2 p = vUv * 2.0 - 1.0;
+  float r = length(p);
+  float core = 1.0 - smoothstep(0.0, 0.45, r);
+  float halo = 1.0 - smoothstep(0.25, 1.0, r);
+  vec4 color = vec4(mix(vColor.rgb, vec3(1.0), core * 0.7), vColor.a * clamp(0.65 * halo + core, 0.0, 1.0));
 #elif MODE == 5
   // A layer drawn earlier into a texture the size of the screen, its colours premultiplied.
   vec4 color = texelFetch(uTexture, ivec2(gl_FragCoord.xy), 0);

@@ -18,5 +18,6 @@ inline constexpr int kModeDistanceField = 2;
 inline constexpr int kModePlain = 3;  // the vertex colour alone
 inline constexpr int kModeUiDisc = 4;  // a disc filling the unit square of uv
 inline constexpr int kModeLayer = 5;   // the screen-sized texture's own pixel under each fragment
+inline constexpr int kModeGlow = 6;    // a soft spot with a hot core filling the unit square of uv
 
 }  // namespace engine::gles_shaders

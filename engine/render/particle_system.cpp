@@ -41,6 +41,20 @@ nlohmann::json WriteShape(const EmitterShape& shape) {
   return "cone";
 }
 
+void ReadLook(const nlohmann::json& json, ParticleLook& out, FieldContext& ctx) {
+  if (json == "bubble") {
+    out = ParticleLook::Bubble;
+  } else if (json == "glow") {
+    out = ParticleLook::Glow;
+  } else {
+    ctx.Expected("\"bubble\" or \"glow\"", json);
+  }
+}
+nlohmann::json WriteLook(const ParticleLook& look) { return look == ParticleLook::Glow ? "glow" : "bubble"; }
+
+// The share of its life a particle has had, 0 at birth to 1 at death.
+float Age(const Particle& p) { return std::clamp(1.0f - p.remainingLifetime / std::max(p.startLifetime, 1e-6f), 0.0f, 1.0f); }
+
 void ReadBurst(const nlohmann::json& json, ParticleBurst& out, FieldContext& ctx) {
   if (!json.is_object()) return ctx.Expected("a burst such as {\"time\": 0, \"count\": 10}", json);
   for (const auto& [key, value] : json.items()) {
@@ -61,6 +75,7 @@ nlohmann::json WriteBurst(const ParticleBurst& burst) { return {{"time", burst.t
 
 KELTRONA_REGISTER_VALUE(EmitterShape, ReadShape, WriteShape);
 KELTRONA_REGISTER_VALUE(ParticleBurst, ReadBurst, WriteBurst);
+KELTRONA_REGISTER_VALUE(ParticleLook, ReadLook, WriteLook);
 
 KELTRONA_REGISTER_COMPONENT(ParticleSystem, 0) {
   type.Field("duration", &ParticleSystem::duration);
@@ -82,6 +97,10 @@ KELTRONA_REGISTER_COMPONENT(ParticleSystem, 0) {
   type.Field("fadeOut", &ParticleSystem::fadeOut);
   type.Field("seed", &ParticleSystem::seed);
   type.Field("canvasSpace", &ParticleSystem::canvasSpace);
+  type.Field("look", &ParticleSystem::look);
+  type.Field("colorOverLife", &ParticleSystem::colorOverLife);
+  type.Field("sizeOverLife", &ParticleSystem::sizeOverLife);
+  type.Field("stretch", &ParticleSystem::stretch).Range(0.0, 10.0);
   type.Operation("Play", &ParticleSystem::Play);
   type.Operation("Stop", &ParticleSystem::Stop);
   type.Operation("StopAndClear", &ParticleSystem::StopAndClear);
@@ -194,6 +213,30 @@ void ParticleSystem::Simulate(float dt) {
   }
   // A one-shot emitter has finished once it stopped emitting and its last particle is gone.
   if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
+}
+
+Color ParticleSystem::ColorOf(const Particle& particle) const {
+  Color c = particle.color;
+  const float age = Age(particle);
+  if (!colorOverLife.empty()) {
+    // Evenly spaced keys from birth to death, blended between neighbours.
+    const float at = age * static_cast<float>(colorOverLife.size() - 1);
+    const size_t i = std::min(static_cast<size_t>(at), colorOverLife.size() - 1);
+    const size_t j = std::min(i + 1, colorOverLife.size() - 1);
+    const float u = at - static_cast<float>(i);
+    const Color& a = colorOverLife[i];
+    const Color& b = colorOverLife[j];
+    c.r *= a.r + (b.r - a.r) * u;
+    c.g *= a.g + (b.g - a.g) * u;
+    c.b *= a.b + (b.b - a.b) * u;
+    c.a *= a.a + (b.a - a.a) * u;
+  }
+  if (fadeOut) c.a *= 1.0f - age;
+  return c;
+}
+
+float ParticleSystem::SizeOf(const Particle& particle) const {
+  return particle.size * (sizeOverLife.x + (sizeOverLife.y - sizeOverLife.x) * Age(particle));
 }
 
 Vec3 ParticleSystem::WorldPosition(const Particle& particle) const {

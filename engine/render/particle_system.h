@@ -10,6 +10,12 @@
 // The emitter draws from a generator of its own, so particles never disturb the game's seeded draws.
 // With simulateInLocalSpace the particles live in the emitter's own space and move with it (bubbles
 // that stay in front of a moving camera); their positions and velocities are then local.
+//
+// Looks: a bubble (a clear disc with a bright rim) or a glow (a soft spot with a hot core). Over its
+// life a particle's colour runs through `colorOverLife` (evenly spaced, times its start colour) and
+// its size from sizeOverLife.x to .y times its start size; with `stretch` it is drawn drawn out
+// along its motion on screen, as long as the way it travels in that many seconds (a streak, a spark,
+// a falling drop), and as wide as its size.
 
 #include <span>
 #include <vector>
@@ -38,6 +44,7 @@ struct ParticleBurst {
 // Ring: the edge of a circle in the object's xy plane, leaving outward (a burst around a canvas
 // widget that clears the widget itself).
 enum class EmitterShape : uint8_t { Cone, Sphere, Ring };
+enum class ParticleLook : uint8_t { Bubble, Glow };
 
 // The most particles one emitter may keep (files are refused beyond it): about 5 MB of store.
 inline constexpr int kMaxParticlesLimit = 100000;
@@ -63,6 +70,14 @@ class ParticleSystem final : public RenderComponent {
   int seed = 0;              // non-zero: every Play restarts this sequence; 0: a seed of its own
   bool canvasSpace = false;  // drawn by the canvas it sits on (sizes in canvas units), not by the camera
   bool simulateInLocalSpace = false;
+  ParticleLook look = ParticleLook::Bubble;
+  std::vector<Color> colorOverLife;  // empty: the start colour all life long
+  Vec2 sizeOverLife{1.0f, 1.0f};     // size factor at birth and at death
+  float stretch = 0.0f;              // seconds of travel it is drawn along; 0: round
+
+  // How a live particle is drawn now: its colour (with the fade) and its size.
+  Color ColorOf(const Particle& particle) const;
+  float SizeOf(const Particle& particle) const;
 
   // Control.
   void Play();                    // starts (or restarts) a cycle

@@ -1,10 +1,12 @@
 #include "game/feedback/hit_effect.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/scene_object.h"
 #include "engine/data/registry.h"
+#include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "game/diver/harpoon.h"
 #include "game/diver/player_movement.h"
@@ -14,6 +16,7 @@
 KELTRONA_REGISTER_COMPONENT(HitEffect, 0) {
   type.Field("burst", &HitEffect::burst);
   type.Field("burstCount", &HitEffect::burstCount);
+  type.Field("towardCamera", &HitEffect::towardCamera).AtLeast(0.0);
 }
 
 void HitEffect::OnFirstFrame() {
@@ -36,7 +39,13 @@ void HitEffect::OnHit() {
   const PlayerMovement* diver = PlayerMovement::Current();
   const engine::Transform* tip = diver ? diver->harpoonTransform.Get() : nullptr;
   if (engine::ParticleSystem* emitter = burst.Get(); emitter && tip) {
-    emitter->GetTransform().SetPosition(tip->Position());
+    engine::Vec3 at = tip->Position();
+    if (const engine::Camera* camera = engine::Camera::Main()) {
+      const engine::Vec3 toCamera = camera->GetTransform().Position() - at;
+      const float distance = glm::length(toCamera);
+      if (distance > 1e-3f) at += toCamera * (std::min(towardCamera, distance * 0.5f) / distance);
+    }
+    emitter->GetTransform().SetPosition(at);
     emitter->Emit(burstCount);
   }
   for (const engine::Ref<CameraKick>& kick : _kicks) {

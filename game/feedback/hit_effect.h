@@ -17,6 +17,7 @@ class HitEffect final : public engine::Component {
  public:
   engine::Ref<engine::ParticleSystem> burst;  // moved to the catch and emitted there
   int burstCount = 24;
+  float towardCamera = 0.6f;  // units the burst starts in front of the harpoon, so the catch hides none of it
 
   void OnFirstFrame() override;
   int HitCount() const { return _hits; }

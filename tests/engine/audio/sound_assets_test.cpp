@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -47,9 +48,9 @@ void WriteText(const std::string& path, const std::string& text) {
 
 TEST(SoundAssets, TheGeneratorReproducesTheCommittedSoundsByteForByte) {
   TempFolder out("generated_sounds");
-  const std::vector<std::string> written = engine::GenerateSounds(SoundsFolder(), out.path);
+  const engine::GeneratedSounds made = engine::GenerateSounds(SoundsFolder(), out.path);
   std::set<std::string> generated;
-  for (const std::string& file : written) {
+  for (const std::string& file : made.written) {
     const std::string name = fs::path(file).filename().string();
     generated.insert(name);
     SCOPED_TRACE(name);
@@ -62,7 +63,48 @@ TEST(SoundAssets, TheGeneratorReproducesTheCommittedSoundsByteForByte) {
   for (const auto& entry : fs::directory_iterator(SoundsFolder())) {
     if (entry.path().extension() == ".wav") wavs.insert(entry.path().filename().string());
   }
-  EXPECT_EQ(wavs, generated) << "every committed WAV comes from a recipe, and every recipe has its WAV";
+  EXPECT_EQ(wavs, generated) << "every committed WAV comes from a recipe, and every recipe shipped as a WAV has its WAV";
+  for (const std::string& recipe : made.atLoad) {
+    EXPECT_FALSE(fs::exists(SoundsFolder() + "/" + engine::WavNameForRecipe(recipe))) << recipe << " is synthesised at load: its WAV is dead weight";
+  }
+}
+
+// The music is synthesised when the game loads: the clip it gets is the WAV gen-sounds would have
+// shipped, sample for sample, and it loops without a click.
+TEST(SoundAssets, MusicSynthesisedAtLoadIsTheClipTheGeneratorRenders) {
+  TempFolder out("at_load_sounds");
+  const engine::GeneratedSounds made = engine::GenerateSounds(SoundsFolder(), out.path, /*everyRecipe=*/true);
+  std::set<std::string> atLoad;
+  for (const std::string& file : engine::GenerateSounds(SoundsFolder(), out.path + "/shipped").atLoad) {
+    atLoad.insert(fs::path(file).filename().string());
+  }
+  EXPECT_TRUE(atLoad.contains("music_menu.synth.json"));
+  EXPECT_TRUE(atLoad.contains("music_level.synth.json"));
+  engine::AssetLibrary library(testing_support::SourcePath("assets"), "assets");
+  for (const std::string& recipe : atLoad) {
+    SCOPED_TRACE(recipe);
+    const std::string wavPath = out.path + "/" + engine::WavNameForRecipe(recipe);
+    ASSERT_TRUE(std::find(made.written.begin(), made.written.end(), wavPath) != made.written.end());
+    const auto rendered = engine::LoadWavFile(wavPath);
+    const auto loaded = library.Load<AudioClip>("sounds/" + recipe);
+    EXPECT_EQ(loaded->Source().sampleRate, rendered->Source().sampleRate);
+    ASSERT_EQ(loaded->FrameCount(), rendered->FrameCount());
+    size_t differing = 0;
+    for (size_t i = 0; i < loaded->Samples().size(); ++i) differing += loaded->Samples()[i] != rendered->Samples()[i];
+    EXPECT_EQ(differing, 0u);
+
+    // The recipe's own samples: no clipping, and across the seam (last sample to first) no bigger a
+    // step than its neighbours take on either side of it, as if the loop went on.
+    const engine::WavData wav = engine::ReadWav(wavPath, engine::ReadFileBytes(wavPath));
+    const std::vector<float>& s = wav.samples;
+    ASSERT_GT(s.size(), 128u);
+    float loudest = 0.0f;
+    for (float v : s) loudest = std::max(loudest, std::fabs(v));
+    EXPECT_LT(loudest, 0.99f);
+    float nearSeam = 0.0f;
+    for (size_t i = 1; i < 32; ++i) nearSeam = std::max({nearSeam, std::fabs(s[i] - s[i - 1]), std::fabs(s[s.size() - i] - s[s.size() - i - 1])});
+    EXPECT_LE(std::fabs(s.front() - s.back()), 1.5f * nearSeam);
+  }
 }
 
 TEST(SoundAssets, TheGameSoundsAreShortSixteenBitMonoAndAudible) {
@@ -112,6 +154,8 @@ TEST(SoundAssets, BrokenSoundFilesAreDataErrorsNamingFileAndPlace) {
   engine::WriteFileBytes(root.path + "/sounds/cut.wav", wav);
   WriteText(root.path + "/sounds/odd.synth.json", R"({"layers": [{"wave": "square", "envelope": {"decay": 0.1}}]})");
   WriteText(root.path + "/sounds/twice.synth.json", R"({"seed": 1, "seed": 2, "layers": []})");
+  WriteText(root.path + "/sounds/music.synth.json",
+            R"({"atLoad": "yes", "layers": [{"wave": "sine", "frequency": 220, "envelope": {"decay": 0.1}}]})");
   engine::AssetLibrary library(root.path, "assets");
 
   struct Case {
@@ -123,7 +167,9 @@ TEST(SoundAssets, BrokenSoundFilesAreDataErrorsNamingFileAndPlace) {
   for (const Case& c : {Case{"sounds/cut.wav", "assets/sounds/cut.wav", "", "truncated: the 'data' chunk says 200 bytes but 190 remain"},
                         Case{"sounds/odd.synth.json", "assets/sounds/odd.synth.json", "/layers/0/wave", "unknown wave 'square'"},
                         Case{"sounds/twice.synth.json", "assets/sounds/twice.synth.json", "", "seed"},
-                        Case{"sounds/absent.wav", "assets/sounds/absent.wav", "", "missing asset file"}}) {
+                        Case{"sounds/music.synth.json", "assets/sounds/music.synth.json", "/atLoad", "expected true or false"},
+                        Case{"sounds/absent.wav", "assets/sounds/absent.wav", "", "missing asset file"},
+                        Case{"sounds/absent.synth.json", "assets/sounds/absent.synth.json", "", "missing asset file"}}) {
     SCOPED_TRACE(c.name);
     try {
       library.Load<AudioClip>(c.name);

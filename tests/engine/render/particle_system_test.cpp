@@ -1,5 +1,6 @@
 // Particle emitters: emission by rate and bursts on scaled time, the particle cap, stopping and
-// clearing, one-shot emitters finishing, and reading and writing the live particles back.
+// clearing, one-shot emitters finishing, reading and writing the live particles back, and how they
+// are drawn (fade, colour and size over life, stretch along their motion).
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,78 @@ TEST_F(ParticleSystemTest, ParticlesBecomeBillboardsThatFadeWithAge) {
     EXPECT_NEAR(std::abs(v.position.x), 1.0f, 1e-5f);
     EXPECT_NEAR(std::abs(v.position.y), 1.0f, 1e-5f);
     EXPECT_EQ(v.color >> 24, 128u);  // half its life left: half its alpha
+  }
+}
+
+// Over its life a particle's colour runs through the keys (times its start colour, then faded), and
+// its size from the first factor to the second.
+TEST_F(ParticleSystemTest, ColourAndSizeFollowTheParticlesAge) {
+  ParticleSystem& ps = Emitter();
+  ps.colorOverLife = {engine::Color(1, 1, 1, 1), engine::Color(1, 0.5f, 0, 1), engine::Color(1, 0, 0, 0.5f)};
+  ps.sizeOverLife = {1.0f, 0.25f};
+  ps.fadeOut = false;
+  engine::Particle p;
+  p.startLifetime = 2.0f;
+  p.size = 4.0f;
+  p.color = engine::Color(1, 1, 1, 0.8f);
+  struct Case {
+    float remaining;
+    engine::Color color;
+    float size;
+  };
+  for (const Case& c : {Case{2.0f, {1, 1, 1, 0.8f}, 4.0f}, Case{1.5f, {1, 0.75f, 0.5f, 0.8f}, 3.25f},
+                        Case{1.0f, {1, 0.5f, 0, 0.8f}, 2.5f}, Case{0.5f, {1, 0.25f, 0, 0.6f}, 1.75f}, Case{0.0f, {1, 0, 0, 0.4f}, 1.0f}}) {
+    SCOPED_TRACE(c.remaining);
+    p.remainingLifetime = c.remaining;
+    const engine::Color got = ps.ColorOf(p);
+    EXPECT_NEAR(got.r, c.color.r, 1e-5f);
+    EXPECT_NEAR(got.g, c.color.g, 1e-5f);
+    EXPECT_NEAR(got.b, c.color.b, 1e-5f);
+    EXPECT_NEAR(got.a, c.color.a, 1e-5f);
+    EXPECT_NEAR(ps.SizeOf(p), c.size, 1e-5f);
+  }
+  ps.fadeOut = true;
+  p.remainingLifetime = 1.0f;
+  EXPECT_NEAR(ps.ColorOf(p).a, 0.4f, 1e-5f) << "the fade comes on top of the keys";
+  ps.colorOverLife.clear();
+  EXPECT_EQ(ps.ColorOf(p).g, 1.0f) << "no keys: the start colour";
+}
+
+// With stretch a particle is drawn from where it is back along its motion on screen, as long as the
+// way it travels in that time and as wide as its size; still ones stay round. Glows are a batch of
+// their own.
+TEST_F(ParticleSystemTest, StretchedParticlesTrailAlongTheirMotionOnScreen) {
+  engine::SceneObject& cam = h.Make("Camera", nullptr, Vec3(0, 0, -10));
+  cam.SetTag("MainCamera");
+  cam.AddComponent<engine::Camera>();
+  ParticleSystem& ps = Emitter();
+  ps.look = engine::ParticleLook::Glow;
+  ps.stretch = 0.5f;
+  std::vector<engine::Particle> two(2);
+  two[0].position = Vec3(0, 0, 0);
+  two[0].velocity = Vec3(0, -4, 7);  // falling, and away from the camera: only the fall shows
+  two[0].size = 0.5f;
+  two[1].position = Vec3(5, 0, 0);
+  two[1].size = 0.5f;  // still
+  for (auto& p : two) p.startLifetime = p.remainingLifetime = 100.0f;
+  ps.SetParticles(two);
+  engine::RenderSystem::Get().BuildFrame();
+  const auto& f = engine::RenderSystem::Get().LastBatches();
+  ASSERT_EQ(f.batches.size(), 1u);
+  EXPECT_EQ(f.batches[0].material, engine::Material::ParticleGlow);
+  ASSERT_EQ(f.unlit.size(), 12u);
+  Vec3 low(1e9f), high(-1e9f);
+  for (size_t i = 0; i < 6; ++i) {
+    low = glm::min(low, f.unlit[i].position);
+    high = glm::max(high, f.unlit[i].position);
+  }
+  EXPECT_NEAR(low.x, -0.25f, 1e-4f);
+  EXPECT_NEAR(high.x, 0.25f, 1e-4f);
+  EXPECT_NEAR(low.y, -0.25f, 1e-4f) << "ahead of it by half its size";
+  EXPECT_NEAR(high.y, 2.0f + 0.25f, 1e-4f) << "behind it by 4 units a second for half a second, and half its size";
+  for (size_t i = 6; i < 12; ++i) {
+    EXPECT_NEAR(std::abs(f.unlit[i].position.x - 5.0f), 0.25f, 1e-4f);
+    EXPECT_NEAR(std::abs(f.unlit[i].position.y), 0.25f, 1e-4f);
   }
 }
 

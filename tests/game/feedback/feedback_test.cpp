@@ -13,7 +13,10 @@
 #include "game/diver/bone_handler.h"
 #include "game/diver/player_movement.h"
 #include "game/diver/shot_line.h"
+#include "engine/render/camera.h"
+#include "game/diver/harpoon.h"
 #include "game/feedback/aim_reticle.h"
+#include "game/feedback/hit_effect.h"
 #include "game/feedback/miss_notice.h"
 #include "game/feedback/music_player.h"
 #include "game/feedback/water_splash.h"
@@ -157,11 +160,41 @@ TEST_F(FeedbackTest, AnEmptyReturnShowsOneMissThatFades) {
     EXPECT_EQ(miss.ShownCount(), shot) << "once per empty return";
     EXPECT_TRUE(label.ActiveSelf());
     EXPECT_GE(engine::AudioMixer::Get().Plays().TotalCount(), plays + 2) << "the shot and the miss sounds";
+    // It punches in past full size and settles, and its shadow fades out with its letters.
+    const engine::Text& text = *label.GetComponent<engine::Text>();
+    s.h.Step();
+    const float restShadow = text.shadowColor.a;
+    EXPECT_GT(restShadow, 0.5f) << "a shadow that reads over a bright sea";
+    float biggest = 0.0f, faded = 1.0f;
+    while (miss.Showing()) {
+      biggest = std::max(biggest, label.GetTransform().LocalScale().x);
+      faded = std::min(faded, text.color.a);
+      EXPECT_NEAR(text.shadowColor.a, restShadow * text.color.a, 1e-5f);
+      s.h.Step();
+    }
+    EXPECT_GT(biggest, 1.1f) << "a pop past full size";
+    EXPECT_LT(faded, 0.2f);
     s.Seconds(miss.seconds + 0.1f);
     EXPECT_FALSE(label.ActiveSelf()) << "gone after its time";
     EXPECT_EQ(miss.ShownCount(), shot) << "and not shown again";
     if (!diver->CanAttack()) break;
   }
+}
+
+// A hit throws its sparks from in front of the catch, on the camera's side, so the fish hides none.
+TEST_F(FeedbackTest, AHitBurstsSparksBetweenTheCatchAndTheCamera) {
+  HitEffect& effect = Get<HitEffect>("/Feedback/HitBurst");
+  ASSERT_TRUE(s.Press("StartButton"));
+  ASSERT_TRUE(IntoTheHunt());
+  s.h.Step();  // the camera in place for the frame
+  const engine::Vec3 tip = diver->harpoonTransform->Position();
+  const engine::Vec3 eye = engine::Camera::Main()->GetTransform().Position();
+  diver->harpoonScript->OnCatchHit.Raise();
+  EXPECT_EQ(effect.HitCount(), 1);
+  EXPECT_EQ(effect.burst->ParticleCount(), effect.burstCount);
+  const engine::Vec3 from = effect.burst->GetTransform().Position();
+  EXPECT_NEAR(glm::distance(from, tip), effect.towardCamera, 1e-3f);
+  EXPECT_NEAR(glm::distance(eye, tip) - glm::distance(eye, from), effect.towardCamera, 1e-3f) << "straight toward the camera";
 }
 
 TEST_F(FeedbackTest, TheDiverSplashesGoingIntoTheWaterAndComingOut) {
