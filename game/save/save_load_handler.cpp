@@ -32,11 +32,16 @@ Found Examine(const std::string& path) {
   }
 }
 
-// Why saves are refused for the rest of the run, when a file that may hold the progress could not
-// be read; a save then would replace it with a record not built on it.
-std::optional<std::string>& SavesHeldBack() {
-  static std::optional<std::string> reason;
-  return reason;
+// Saves refused for the rest of the run, when a file that may hold the progress could not be read
+// at the load: a save would replace it with a record not built on it. Kept per save file, since it
+// concerns that file alone.
+struct HeldBack {
+  std::string savePath;
+  std::string reason;
+};
+std::optional<HeldBack>& SavesHeldBack() {
+  static std::optional<HeldBack> held;
+  return held;
 }
 
 std::unique_ptr<GameData> Loaded(SaveData record, const std::string& path) {
@@ -71,9 +76,10 @@ std::string SaveLoadHandler::BackupFilePath() { return SaveFilePath() + kBackupS
 void SaveLoadHandler::SaveGameData(const GameData& data) {
   const auto* record = dynamic_cast<const SaveData*>(&data);
   if (!record) throw std::invalid_argument("only SaveData records can be written to the save file");
-  if (SavesHeldBack()) throw SaveFileError("not saved: " + *SavesHeldBack());
+  const std::string path = SaveFilePath();
+  if (const auto& held = SavesHeldBack(); held && held->savePath == path) throw SaveFileError("not saved: " + held->reason);
   const std::vector<uint8_t> bytes = WriteSaveRecord(*record);
-  ReplaceFileDurably(SaveFilePath(), bytes, BackupFilePath());
+  ReplaceFileDurably(path, bytes, path + kBackupSuffix);
   engine::PersistDataDir();
 }
 
@@ -107,12 +113,12 @@ std::unique_ptr<GameData> SaveLoadHandler::LoadGameData() {
   if (main.Unreadable()) {
     // Nothing is known of what it holds: it stays, and so does the backup, whatever it is.
     line = "cannot read the save file: " + main.problem + "; it is left as it is and nothing is saved over it in this run";
-    SavesHeldBack() = "the save file " + path + " could not be read at start (" + main.problem + ") and is kept as it is";
+    SavesHeldBack() = HeldBack{path, "the save file " + path + " could not be read at start (" + main.problem + ") and is kept as it is"};
   } else {
     line = main.Missing() ? "no save file at " + path : "damaged save file: " + main.problem + "; " + KeepAside(path);
     if (backup.Unreadable()) {
       line += "; cannot read the backup: " + backup.problem + "; it is left as it is and nothing is saved over it in this run";
-      SavesHeldBack() = "the backup " + backupPath + " could not be read at start (" + backup.problem + ") and is kept as it is";
+      SavesHeldBack() = HeldBack{path, "the backup " + backupPath + " could not be read at start (" + backup.problem + ") and is kept as it is"};
     }
   }
   if (backup.record) {
