@@ -46,7 +46,10 @@ class Background {
   }
   ~Background() { Kill(); }
   bool Started() const { return pid_ > 0; }
-  bool Running() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+  bool Running() {
+    if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) != 0) pid_ = -1;  // ended, and reaped
+    return pid_ > 0;
+  }
   // Ends it as a crash would: no clean-up of its own runs.
   void Kill() {
     if (pid_ <= 0) return;
