@@ -101,7 +101,11 @@ void ReplaceFileDurably(const std::string& path, std::span<const uint8_t> bytes,
   const int fd = CreateTemporary(temporary);
   try {
     WriteAll(fd, bytes, temporary);
-    if (calls.Fsync(fd) != 0) Fail("cannot flush", temporary, errno);
+    int flushed;
+    do {
+      flushed = calls.Fsync(fd);
+    } while (flushed != 0 && errno == EINTR);
+    if (flushed != 0) Fail("cannot flush", temporary, errno);
   } catch (...) {
     calls.Close(fd);
     calls.Unlink(temporary.c_str());

@@ -60,7 +60,7 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 // Fails the chosen call on the chosen file with an error, `times` times.
 class FailingCalls : public FileSystemCalls {
  public:
-  enum class Call { Open, Read };
+  enum class Call { Open, Read, Fsync };
   FailingCalls(Call call, std::string fileTail, int error, int times) : call_(call), tail_(std::move(fileTail)), error_(error), left_(times) {}
 
   int Open(const char* path, int flags, mode_t mode) override {
@@ -80,6 +80,14 @@ class FailingCalls : public FileSystemCalls {
       return -1;
     }
     return FileSystemCalls::Read(fd, buffer, size);
+  }
+  int Fsync(int fd) override {
+    if (call_ == Call::Fsync && left_ > 0 && fd == watched_) {
+      --left_;
+      errno = error_;
+      return -1;
+    }
+    return FileSystemCalls::Fsync(fd);
   }
   int Close(int fd) override {
     if (fd == watched_) watched_ = -1;
@@ -187,15 +195,27 @@ TEST_F(SaveFaultsTest, ABackupThatCannotBeReadIsNotSavedOverEither) {
   EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"Keltrona.save.bak"});
 }
 
-TEST_F(SaveFaultsTest, AnInterruptedOpenOrReadIsTriedAgain) {
-  for (FailingCalls::Call call : {FailingCalls::Call::Open, FailingCalls::Call::Read}) {
-    SCOPED_TRACE(call == FailingCalls::Call::Open ? "open" : "read");
+TEST_F(SaveFaultsTest, AnInterruptedCallIsTriedAgain) {
+  struct Case {
+    const char* name;
+    FailingCalls::Call call;
+    const char* file;
+  };
+  const std::vector<Case> cases{
+      {"open of the save", FailingCalls::Call::Open, "Keltrona.save"},
+      {"read of the save", FailingCalls::Call::Read, "Keltrona.save"},
+      {"open of the temporary", FailingCalls::Call::Open, "Keltrona.save.tmp"},
+      {"flush of the temporary", FailingCalls::Call::Fsync, "Keltrona.save.tmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Reset(WriteSaveRecord(Record(900, 12)), {});
-    FailingCalls interrupted(call, "Keltrona.save", EINTR, 3);
+    FailingCalls interrupted(c.call, c.file, EINTR, 3);
     ScopedFileSystemCalls seam(interrupted);
     EXPECT_EQ(AsSaveData(SaveLoadHandler::LoadGameData()), Record(900, 12));
     EXPECT_TRUE(engine::RecentLogLines().empty()) << LogText();
     EXPECT_NO_THROW(SaveLoadHandler::SaveGameData(Record(901, 13)));
+    EXPECT_EQ(ReadBytes(dir.SavePath()), WriteSaveRecord(Record(901, 13)));
   }
 }
 
