@@ -82,7 +82,7 @@ int RunProgress(const std::vector<std::string>& args) {
   try {
     record = SaveLoadHandler::ReadSaveFile(path);
   } catch (const SaveFileDamaged& e) {
-    std::fprintf(stderr, "keltrona progress: the save file is damaged: %s\n%s\n", e.what(), BackupNote(backupPath).c_str());
+    std::fprintf(stderr, "keltrona progress: the save file is damaged: %s; %s\n", e.what(), BackupNote(backupPath).c_str());
     return kDamaged;
   } catch (const SaveFileError& e) {
     std::fprintf(stderr, "keltrona progress: the save file cannot be read: %s\n", e.what());

@@ -127,7 +127,7 @@ TEST_F(ProgressCommandTest, AFifoInPlaceOfTheSaveOrTheBackupIsRefusedAtOnce) {
     const CommandRun run = Progress("--data-dir '" + dir.Path() + "'", "timeout -s KILL 20");
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_NE(run.err.find(fifo + " is a FIFO, not a regular file"), std::string::npos) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), asSave ? 2 : 1) << "a line, and one about the backup: " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line: " << run.err;
     std::filesystem::remove(fifo);
   }
 }
