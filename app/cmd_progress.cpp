@@ -12,11 +12,13 @@
 
 namespace {
 
+using Keltrona::SaveLoad::SaveFileDamaged;
 using Keltrona::SaveLoad::SaveFileError;
 using Keltrona::SaveLoad::SaveLoadHandler;
 
 constexpr int kNoProgress = 1;
 constexpr int kDamaged = 2;
+constexpr int kUnreadable = 3;
 constexpr int kUsage = 64;
 
 nlohmann::ordered_json ToJson(const SaveData& data) {
@@ -37,8 +39,10 @@ std::string BackupNote(const std::string& backupPath) {
   try {
     if (SaveLoadHandler::ReadSaveFile(backupPath)) return "the backup " + backupPath + " reads; the game will load it";
     return "there is no backup; the game will start from a new record";
-  } catch (const SaveFileError& e) {
+  } catch (const SaveFileDamaged& e) {
     return std::string("the backup is damaged too: ") + e.what();
+  } catch (const SaveFileError& e) {
+    return std::string("the backup cannot be read either: ") + e.what();
   }
 }
 
@@ -60,7 +64,7 @@ int RunProgress(const std::vector<std::string>& args) {
       std::puts(
           "usage: keltrona progress [--data-dir DIR]\n"
           "Prints the saved progress as one JSON object. Exit status: 0 printed, 1 no saved progress,\n"
-          "2 the save file is damaged.");
+          "2 the save file is damaged, 3 it cannot be read (an I/O error, no permission).");
       return 0;
     } else {
       return Usage("unknown option '" + args[i] + "'");
@@ -77,9 +81,12 @@ int RunProgress(const std::vector<std::string>& args) {
   std::optional<SaveData> record;
   try {
     record = SaveLoadHandler::ReadSaveFile(path);
-  } catch (const SaveFileError& e) {
-    std::fprintf(stderr, "keltrona progress: the save file is damaged: %s\n%s\n", e.what(), BackupNote(backupPath).c_str());
+  } catch (const SaveFileDamaged& e) {
+    std::fprintf(stderr, "keltrona progress: the save file is damaged: %s; %s\n", e.what(), BackupNote(backupPath).c_str());
     return kDamaged;
+  } catch (const SaveFileError& e) {
+    std::fprintf(stderr, "keltrona progress: the save file cannot be read: %s\n", e.what());
+    return kUnreadable;
   }
   if (record) {
     std::printf("%s\n", ToJson(*record).dump().c_str());
@@ -89,7 +96,12 @@ int RunProgress(const std::vector<std::string>& args) {
   std::optional<SaveData> backup;
   try {
     backup = SaveLoadHandler::ReadSaveFile(backupPath);
-  } catch (const SaveFileError&) {
+  } catch (const SaveFileDamaged& e) {
+    std::fprintf(stderr, "keltrona progress: there is no save file at %s and the backup is damaged: %s\n", path.c_str(), e.what());
+    return kDamaged;
+  } catch (const SaveFileError& e) {
+    std::fprintf(stderr, "keltrona progress: there is no save file at %s and the backup cannot be read: %s\n", path.c_str(), e.what());
+    return kUnreadable;
   }
   if (backup) {
     std::fprintf(stderr, "keltrona progress: there is no save file at %s; showing the backup the game would load\n", path.c_str());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command.h"
+#include "engine/platform/process_signals.h"
 
 namespace app {
 
@@ -34,6 +35,8 @@ void PrintHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A save past a file-size limit then fails like one on a full disk, instead of killing the game.
+  engine::IgnoreFileSizeLimitSignal();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty()) {
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {

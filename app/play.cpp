@@ -31,6 +31,7 @@
 #include "engine/data/instantiate.h"
 #include "engine/platform/ad_sdk.h"
 #include "engine/platform/data_dir.h"
+#include "engine/platform/data_dir_lock.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/input.h"
 #include "engine/platform/window.h"
@@ -161,6 +162,7 @@ struct SoundCloser {
 struct Session {
   PlayOptions o;
   StartupTimings timings;
+  std::unique_ptr<engine::DataDirLock> dataDirLock;  // held for the whole run, let go last
   std::unique_ptr<engine::Engine> engine;
   std::unique_ptr<SoundCloser> soundCloser;
   std::unique_ptr<engine::AssetLibrary> library;
@@ -235,6 +237,32 @@ int RunWindow(const std::shared_ptr<Session>& session, std::unique_ptr<engine::G
   return s->status;
 }
 
+// One game at a time on a data directory: a second would load the same progress and each would
+// save over the other's. The second does not start at all (rather than play without saving): a
+// player who went on playing there would lose every level of it, and would only learn so at the
+// next start. Before the scene loads, since loading reads the save.
+std::unique_ptr<engine::DataDirLock> LockDataDir() {
+  std::string directory;
+  try {
+    directory = engine::CurrentDataDir();
+  } catch (const std::exception&) {
+    return nullptr;  // no data directory: nothing is saved, and the load says so
+  }
+  auto lock = std::make_unique<engine::DataDirLock>(engine::DataDirLock::Acquire(directory));
+  switch (lock->Result()) {
+    case engine::DataDirLock::Outcome::Held:
+      break;
+    case engine::DataDirLock::Outcome::HeldElsewhere:
+      throw std::runtime_error("the game is already running with the data directory " + directory +
+                           " (it holds " + lock->LockFile() + "); this one does not start");
+    case engine::DataDirLock::Outcome::Unavailable:
+      // A folder that cannot be written cannot hold a save either; the saves will say so.
+      std::fprintf(stderr, "keltrona: %s; running without the data directory's lock\n", lock->Problem().c_str());
+      break;
+  }
+  return lock;
+}
+
 }  // namespace
 
 void PrintPlayOptions() {
@@ -266,6 +294,7 @@ int Play(const std::vector<std::string>& args) {
   if (!o.screenshot.empty() && o.frames < 0) o.frames = 1;
 
   if (!o.dataDir.empty()) engine::SetCurrentDataDir(engine::ResolveDataDir(o.dataDir));
+  s.dataDirLock = LockDataDir();
   if (!o.trace.empty()) game::Trace::Open(o.trace);
   // A window that cannot open falls back to headless with the window's ad timing: only slower ads.
   engine::AdSdk::SetDefaultFillMode(!o.ads.empty() ? engine::ParseAdFillMode(o.ads)

@@ -175,7 +175,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     engine::Engine engine;
     std::vector<engine::Ref<SceneObject>> roots;
-    for (SceneObject* root : engine::InstantiateAll(*prefab)) roots.emplace_back(root);
+    try {
+      for (SceneObject* root : engine::InstantiateAll(*prefab)) roots.emplace_back(root);
+    } catch (const engine::DataError& e) {
+      // Rules on a whole component (a camera's near plane beyond its far one) are checked when the
+      // file is instantiated, not when it loads: the game reports such a file and stops, and so
+      // does this, once the report is found to say why.
+      fuzz::CheckProblems(e.Problems());
+      return 0;
+    }
     engine.RunFrames(kFrames);
 
     // Objects the frames destroyed are gone from the file's view too; the rest keep their places.

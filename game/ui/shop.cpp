@@ -17,6 +17,7 @@
 #include "game/flow/execution_order.h"
 #include "game/flow/game_manager.h"
 #include "game/save/binary_formatter_extensions.h"
+#include "game/save/progress_counters.h"
 #include "game/services/ad_manager.h"
 #include "game/services/trace.h"
 #include "game/ui/ui_manager.h"
@@ -211,7 +212,7 @@ void Shop::ShopWatchAdToGetMoney() {
 
 void Shop::AddCoinRewardedButton() {
   UIManager& ui = *UIManager::instance;
-  ui.SetCurrentMoney(ui.CurrentMoney() + kAdMoney);
+  ui.SetCurrentMoney(Keltrona::SaveLoad::AddToCounter(ui.CurrentMoney(), kAdMoney));
   // Saved now: the reward must not wait for some later save to reach the file.
   GameManager::instance->Save();
 }

@@ -7,6 +7,7 @@
 #include "game/diver/player_movement.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_handler.h"
+#include "game/save/progress_counters.h"
 #include "game/services/ad_manager.h"
 #include "game/services/trace.h"
 #include "game/ui/catch_icons.h"
@@ -162,7 +163,7 @@ void UIManager::UnlockPanelNoThanksButton(bool isPaid) {
 }
 
 void UIManager::Payout(int32_t money) {
-  SetCurrentMoney(CurrentMoney() + money);
+  SetCurrentMoney(Keltrona::SaveLoad::AddToCounter(CurrentMoney(), money));
   if (game::Trace::On()) game::Trace::Event("payout", {{"money", money}, {"items", _collectedItems}});
 }
 

@@ -1,8 +1,10 @@
 // "keltrona progress", run as the real executable.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -103,6 +105,31 @@ TEST_F(ProgressCommandTest, SaysWhenThereIsNoSaveOrItIsDamaged) {
   damaged = Progress("--data-dir '" + dir.Path() + "'");
   EXPECT_EQ(damaged.status, 2);
   EXPECT_NE(damaged.err.find("the backup " + dir.BackupPath() + " reads; the game will load it"), std::string::npos) << damaged.err;
+}
+
+TEST_F(ProgressCommandTest, NoSaveAndADamagedBackupIsDamagedNotNothing) {
+  WriteBytes(dir.BackupPath(), {0, 1, 0});
+  const CommandRun run = Progress("--data-dir '" + dir.Path() + "'");
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_TRUE(run.out.empty());
+  EXPECT_NE(run.err.find("there is no save file at " + dir.SavePath() + " and the backup is damaged: " + dir.BackupPath()),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(ReadBytes(dir.BackupPath()), (std::vector<uint8_t>{0, 1, 0})) << "the command only reads";
+}
+
+// A FIFO would hold the command in its open for ever; it is refused at once, in one line.
+TEST_F(ProgressCommandTest, AFifoInPlaceOfTheSaveOrTheBackupIsRefusedAtOnce) {
+  for (bool asSave : {true, false}) {
+    SCOPED_TRACE(asSave ? "the save" : "the backup, with no save");
+    const std::string fifo = asSave ? dir.SavePath() : dir.BackupPath();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const CommandRun run = Progress("--data-dir '" + dir.Path() + "'", "timeout -s KILL 20");
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find(fifo + " is a FIFO, not a regular file"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line: " << run.err;
+    std::filesystem::remove(fifo);
+  }
 }
 
 TEST_F(ProgressCommandTest, RejectsWhatItDoesNotKnow) {

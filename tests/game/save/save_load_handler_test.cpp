@@ -168,7 +168,7 @@ TEST_F(SaveLoadHandlerTest, AFolderOrAnOversizedFileInPlaceOfTheSaveIsDamaged) {
   std::filesystem::create_directory(dir.SavePath());
   EXPECT_EQ(SaveLoadHandler::LoadGameData(), nullptr);
   EXPECT_TRUE(std::filesystem::is_directory(dir.SavePath() + ".damaged"));
-  EXPECT_TRUE(engine::LogContains("is not a regular file"));
+  EXPECT_TRUE(engine::LogContains(dir.SavePath() + " is a folder, not a regular file"));
 
   WriteBytes(dir.SavePath(), std::vector<uint8_t>(SaveLoadHandler::kMaxFileBytes + 1, 0));
   EXPECT_EQ(SaveLoadHandler::LoadGameData(), nullptr);
