@@ -13,11 +13,13 @@
 #include "game/sea/ocean_disabler.h"
 #include "game/services/trace.h"
 #include "game/save/binary_formatter_extensions.h"
+#include "game/save/progress_counters.h"
 #include "game/save/save_load_handler.h"
 #include "game/ui/shop.h"
 #include "game/ui/ui_manager.h"
 
 using Keltrona::SaveLoad::SaveFileError;
+using Keltrona::SaveLoad::SaveRefused;
 using Keltrona::SaveLoad::SaveLoadHandler;
 
 // Before every other component: the managers register and the progress is loaded in the creation
@@ -83,7 +85,7 @@ void GameManager::Save() {
   const UIManager* ui = UIManager::instance.Get();
   // A level already counted as passed whose payout the player has not taken yet is stored with the
   // money, so no save holds the raised counter without the money it earned.
-  if (ui) saveData->money = ui->CurrentMoney() + ui->UnpaidPayout();
+  if (ui) saveData->money = Keltrona::SaveLoad::AddToCounter(ui->CurrentMoney(), ui->UnpaidPayout());
   saveData->levelCount = LevelCounter();
   if (LevelHandler* handler = levelHandler.Get()) saveData->lastLevelIndex = handler->lastLevelIndex;
   if (ui) saveData->unlockProgress = ui->UnlockProgressValue();
@@ -99,6 +101,8 @@ void GameManager::Save() {
   }
   try {
     SaveLoadHandler::SaveGameData(*saveData);
+  } catch (const SaveRefused& e) {
+    engine::Log(std::string("could not save the progress (") + e.what() + "); it stays in memory for this run");
   } catch (const SaveFileError& e) {
     engine::Log(std::string("could not save the progress (") + e.what() +
                 "); it stays in memory and the next save tries again");

@@ -21,4 +21,11 @@ class SaveFileDamaged : public SaveFileError {
   using SaveFileError::SaveFileError;
 };
 
+// A save refused for the rest of the run, because the file it would replace could not be read at
+// start: trying again later changes nothing.
+class SaveRefused : public SaveFileError {
+ public:
+  using SaveFileError::SaveFileError;
+};
+
 }  // namespace Keltrona::SaveLoad

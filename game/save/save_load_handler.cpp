@@ -77,7 +77,7 @@ void SaveLoadHandler::SaveGameData(const GameData& data) {
   const auto* record = dynamic_cast<const SaveData*>(&data);
   if (!record) throw std::invalid_argument("only SaveData records can be written to the save file");
   const std::string path = SaveFilePath();
-  if (const auto& held = SavesHeldBack(); held && held->savePath == path) throw SaveFileError("not saved: " + held->reason);
+  if (const auto& held = SavesHeldBack(); held && held->savePath == path) throw SaveRefused("not saved: " + held->reason);
   const std::vector<uint8_t> bytes = WriteSaveRecord(*record);
   ReplaceFileDurably(path, bytes, path + kBackupSuffix);
   engine::PersistDataDir();

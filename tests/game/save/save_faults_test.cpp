@@ -160,7 +160,7 @@ TEST_F(SaveFaultsTest, AReadOrOpenThatFailsLeavesTheSaveWhereItIsAndNoSaveReplac
       EXPECT_EQ(line.find("damaged"), std::string::npos) << line;
 
       // The save stays, and no save of this run replaces it (nor turns it into the backup).
-      EXPECT_THROW(SaveLoadHandler::SaveGameData(Record(1, 1)), SaveFileError);
+      EXPECT_THROW(SaveLoadHandler::SaveGameData(Record(1, 1)), SaveRefused) << "refused for the run, not a write that may work next time";
       EXPECT_EQ(ReadBytes(dir.SavePath()), save);
       if (withBackup) {
         EXPECT_EQ(ReadBytes(dir.BackupPath()), backup);
