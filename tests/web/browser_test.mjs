@@ -121,7 +121,9 @@ async function readPicture(context, png) {
         sx += (i / 4) % image.width;
         sy += row;
       }
-      if (row >= Math.floor(image.height / 2) && data[i] > 200 && data[i + 1] < 90 && data[i + 2] < 90) {
+      // The shoot button's red, bright while a shot is possible and faded to a pink while not: red
+      // well above green and blue, which stay together (the orange of a fish has green far above blue).
+      if (row >= Math.floor(image.height / 2) && data[i] > 180 && data[i] - data[i + 1] > 35 && Math.abs(data[i + 1] - data[i + 2]) < 25) {
         rn++;
         rx += (i / 4) % image.width;
         ry += row;
