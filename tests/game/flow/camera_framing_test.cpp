@@ -113,6 +113,7 @@ TEST_P(CameraFraming, TheDiverStaysInThePictureThroughTheWholeLevel) {
                           << f.cameras;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTemplate, CameraFraming, testing::Range(0, GameLevelCount()));
+INSTANTIATE_TEST_SUITE_P(EveryTemplate, CameraFraming, testing::Range(0, GameLevelCount()),
+                         [](const testing::TestParamInfo<int>& info) { return "template_" + std::to_string(info.param); });
 
 }  // namespace
