@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ TEST(AudioOpen, WithoutASoundCardStderrHoldsOnlyTheGamesOneLine) {
   // No sound card, on any machine: ALSA as SDL's only driver, asked for a card that is not there.
   ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
   ScopedEnv card("ALSA_CARD", "KeltronaNoSuchCard");
+  // A sanitizer build's leak checker lists the suppressions it used at exit (D-Bus's, under a window);
+  // a leak itself is still reported, and fails this.
+  const char* lsan = std::getenv("LSAN_OPTIONS");
+  ScopedEnv quietSuppressions("LSAN_OPTIONS", std::string(lsan ? lsan : "") + (lsan ? ":" : "") + "print_suppressions=0");
   AppRun app;
   const auto run = app.Play("--frames 30");
   ASSERT_EQ(run.status, 0) << run.err;
