@@ -34,7 +34,8 @@ endif()
 # go in, so an edit to the project's own headers rebuilds no more than before. On by default with
 # clang only: GCC 12 loses the system-header status of precompiled code and reports its known false
 # overflows inside std::string (-Wstringop-overflow, -Warray-bounds) in a dozen files at -O3.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+# Not yet tried in the web build (Emscripten's clang), which keeps to plain compiles.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT EMSCRIPTEN)
   option(KELTRONA_PCH "Precompile the standard and third-party headers of each target" ON)
 else()
   option(KELTRONA_PCH "Precompile the standard and third-party headers of each target" OFF)
