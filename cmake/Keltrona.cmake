@@ -28,6 +28,26 @@ if(KELTRONA_BUILD_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# Precompiled headers: a source file's compile spends about a third of its time parsing the standard
+# library, glm and nlohmann's JSON (150 000 lines against its own 2 500), so each target parses them
+# once, from one of cmake/pch/*.h: 20 % less CPU for the game. Only headers from outside the project
+# go in, so an edit to the project's own headers rebuilds no more than before. On by default with
+# clang only: GCC 12 loses the system-header status of precompiled code and reports its known false
+# overflows inside std::string (-Wstringop-overflow, -Warray-bounds) in a dozen files at -O3.
+# Not yet tried in the web build (Emscripten's clang), which keeps to plain compiles.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT EMSCRIPTEN)
+  option(KELTRONA_PCH "Precompile the standard and third-party headers of each target" ON)
+else()
+  option(KELTRONA_PCH "Precompile the standard and third-party headers of each target" OFF)
+endif()
+
+# keltrona_precompile(TARGET KIND): TARGET parses cmake/pch/KIND.h once (base, json, tests, bench).
+function(keltrona_precompile target kind)
+  if(KELTRONA_PCH)
+    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${kind}.h)
+  endif()
+endfunction()
+
 # keltrona_module(NAME DIR DEPS...): a static library of every .cpp below DIR (not recursing into
 # subfolders that are modules of their own), with the repository root on the include path. Files
 # named *_web.cpp are the browser's side of an interface and are built only for the web (Emscripten);
@@ -48,6 +68,12 @@ function(keltrona_module name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${KELTRONA_WARNINGS})
     target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+    # The JSON header only where the module sees it (the web build finds it through the target).
+    if("nlohmann_json::nlohmann_json" IN_LIST M_DEPS OR "keltrona_engine_data" IN_LIST M_DEPS)
+      keltrona_precompile(${name} json)
+    else()
+      keltrona_precompile(${name} base)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs (only the missing ones), then configures and builds.
-# usage: scripts/setup.sh [PRESET...]   (default: release)
+# usage: scripts/setup.sh [--all] [PRESET...]   (default: release)
+#   without --all only the game (the keltrona executable), which is all that playing needs;
+#   with --all every target of the preset: the tests, the benchmarks, the fuzz targets it has
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,13 +19,21 @@ packages=(
 . scripts/packages.sh
 ensure_packages setup "${packages[@]}"
 
-presets=("$@")
+targets=(--target keltrona)
+presets=()
+for arg in "$@"; do
+  case "$arg" in
+    --all) targets=() ;;
+    -*) echo "usage: scripts/setup.sh [--all] [PRESET...]" >&2; exit 2 ;;
+    *) presets+=("$arg") ;;
+  esac
+done
 ((${#presets[@]})) || presets=(release)
-# CMAKE_BUILD_PARALLEL_LEVEL caps the build jobs on a shared machine.
+# One build job per core; CMAKE_BUILD_PARALLEL_LEVEL caps them on a shared machine.
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 for preset in "${presets[@]}"; do
   if [ ! -f "build/$preset/build.ninja" ]; then
     cmake --preset "$preset" >/dev/null
   fi
-  cmake --build --preset "$preset" -j "$jobs"
+  cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"
 done

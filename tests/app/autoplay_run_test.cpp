@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -52,6 +53,7 @@ struct BotCase {
   const char* options;
   const char* name;
 };
+void PrintTo(const BotCase& c, std::ostream* os) { *os << c.name << " (" << c.options << ")"; }
 class BotRuns : public testing::TestWithParam<BotCase> {};
 
 TEST_P(BotRuns, EndWithTheProgressTheTraceAccountsForAndProgressShowsIt) {

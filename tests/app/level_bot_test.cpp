@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -16,6 +15,7 @@
 
 #include "tests/app/app_run.h"
 #include "tests/app/level_list.h"
+#include "tests/support/case_name.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -35,14 +35,6 @@ using level_list::FindComponent;
 using level_list::GameLevels;
 using level_list::ReadJson;
 using level_list::Template;
-
-std::string TestName(const testing::TestParamInfo<Template>& info) {
-  std::string stem = std::filesystem::path(info.param.file).stem().string();
-  for (char& c : stem) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return std::to_string(info.param.index) + "_" + stem;
-}
 
 class BotWinsTemplate : public testing::TestWithParam<Template> {};
 
@@ -119,7 +111,7 @@ TEST_P(BotWinsTemplate, EveryZoneActsOnceInPathOrderAndTheEndZoneCompletesTheLev
   EXPECT_EQ(progress["lastLevelIndex"], t.index) << "the save names the template played, not the handler's pick";
 }
 
-INSTANTIATE_TEST_SUITE_P(GameLevels, BotWinsTemplate, testing::ValuesIn(GameLevels()), TestName);
+INSTANTIATE_TEST_SUITE_P(GameLevels, BotWinsTemplate, testing::ValuesIn(GameLevels()), testing_support::NamedByValue());
 
 // Every level of a run with --level K is template K, and each save on the way records K: the
 // handler's picks at every level change are not what was played.

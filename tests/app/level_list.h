@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,6 +43,10 @@ struct Template {
   int index;
   std::string file;
 };
+// Its index and file stem ("3 deep_water"), which also name the test cases made from it.
+inline void PrintTo(const Template& t, std::ostream* os) {
+  *os << t.index << ' ' << std::filesystem::path(t.file).stem().string();
+}
 
 inline std::vector<Template> GameLevels() {
   std::vector<Template> list;

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/autoplay.h"
 #include "game/services/trace.h"
 #include "tests/app/level_list.h"
+#include "tests/support/case_name.h"
 #include "tests/game/ui/game_scene_fixture.h"
 
 namespace {
@@ -33,12 +33,9 @@ std::vector<SlowRun> SlowRuns() {
   return runs;
 }
 
-std::string TestName(const testing::TestParamInfo<SlowRun>& info) {
-  std::string stem = std::filesystem::path(info.param.level.file).stem().string();
-  for (char& c : stem) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return std::to_string(info.param.level.index) + "_" + stem + "_at_" + std::to_string(info.param.fps) + "fps";
+void PrintTo(const SlowRun& run, std::ostream* os) {
+  PrintTo(run.level, os);
+  *os << " at " << run.fps << "fps";
 }
 
 class BotWinsAtALowFrameRate : public testing::TestWithParam<SlowRun> {};
@@ -71,6 +68,6 @@ TEST_P(BotWinsAtALowFrameRate, TheLevelIsWonWithItsGoalsMet) {
   EXPECT_GE(complete[0]["gems"].get<int>(), complete[0]["targetGems"].get<int>()) << run.level.file;
 }
 
-INSTANTIATE_TEST_SUITE_P(GameLevels, BotWinsAtALowFrameRate, testing::ValuesIn(SlowRuns()), TestName);
+INSTANTIATE_TEST_SUITE_P(GameLevels, BotWinsAtALowFrameRate, testing::ValuesIn(SlowRuns()), testing_support::NamedByValue());
 
 }  // namespace

@@ -10,16 +10,21 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/data/asset_library.h"
 #include "tests/support/harness.h"
+#include "tests/support/scoped_env.h"
 
 using engine::AudioClip;
 using engine::AudioMixer;
@@ -27,26 +32,7 @@ using engine::AudioSource;
 
 namespace {
 
-// Sets an environment variable for the length of a test.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, hadOld_ = true;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (hadOld_) {
-      setenv(name_, old_.c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::string old_;
-  bool hadOld_ = false;
-};
+using testing_support::ScopedEnv;
 
 struct GameSound {
   const char* asset;
@@ -88,6 +74,26 @@ class AudioDeviceTest : public ::testing::Test {
 
 std::string TempFile(const char* stem) {
   return ::testing::TempDir() + "/" + stem + "_" + std::to_string(::getpid()) + ".raw";
+}
+
+// What the process writes on its stderr (file descriptor 2, as a C library writes it) while `run` runs.
+template <class F>
+std::string StderrOf(F run) {
+  const std::string file = TempFile("keltrona_stderr");
+  const int saved = ::dup(2);
+  const int capture = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (saved < 0 || capture < 0) throw std::runtime_error("cannot capture stderr into " + file);
+  std::fflush(stderr);
+  ::dup2(capture, 2);
+  ::close(capture);
+  run();
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(file.c_str());
+  return text;
 }
 
 }  // namespace
@@ -172,6 +178,22 @@ TEST_F(AudioDeviceTest, WhenNoDeviceOpensTheGameGoesOnSilentlyAndCountsItsPlays)
   EXPECT_FALSE(source.IsPlaying());
   ASSERT_EQ(mixer.Plays().TotalCount(), 1u);
   EXPECT_FALSE(mixer.Plays().Recent()[0].audible);
+}
+
+// A machine without a sound card, made on any machine: ALSA as SDL's only driver, asked for a card
+// that is not there. The open fails with SDL's error, and libasound, whose every failed step would
+// otherwise print an "ALSA lib ..." line, says nothing.
+TEST(AudioDeviceOpen, WithoutASoundCardFailsWithTheReasonAndLibasoundPrintsNothing) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+  ScopedEnv card("ALSA_CARD", "KeltronaNoSuchCard");
+  std::string error;
+  std::unique_ptr<engine::AudioDevice> device;
+  const std::string printed = StderrOf([&] {
+    device = engine::AudioDevice::Open([](void*, float*, int) {}, nullptr, error);
+  });
+  if (device) GTEST_SKIP() << "ALSA opened a device named KeltronaNoSuchCard (" << device->Driver() << ")";
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(printed, "");
 }
 
 // The game opens the device on a thread of its own: frames run meanwhile, silently, and the first one

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/data/asset_library.h"
 #include "engine/data/prefab.h"
 #include "tests/engine/data/data_fixture.h"
+#include "tests/support/case_name.h"
 #include "tests/support/harness.h"
 
 namespace data_test {
@@ -16,6 +19,7 @@ struct BrokenCase {
   std::vector<std::pair<std::string, std::string>> files;  // written into the folder; "broken.json" is loaded
   std::vector<std::string> lines;                         // every problem, in order
 };
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.kind; }
 
 const std::vector<BrokenCase>& Cases() {
   static const std::vector<BrokenCase> cases = {
@@ -144,12 +148,7 @@ TEST_P(BrokenFileTest, GivesOneLineWithFilePathAndField) {
   EXPECT_EQ(ProblemLines([&] { library.Load<engine::Prefab>("broken.json"); }), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachKind, BrokenFileTest, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<BrokenCase>& info) {
-                           std::string name;
-                           for (char c : std::string(info.param.kind)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EachKind, BrokenFileTest, ::testing::ValuesIn(Cases()), testing_support::NamedByValue());
 
 TEST(BrokenFile, StaysBrokenOnTheSecondLoad) {
   TempDir dir;

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "engine/render/camera.h"
 #include "tests/engine/audio/wav_builder.h"
 #include "tests/engine/data/data_fixture.h"
+#include "tests/support/case_name.h"
 #include "tests/support/harness.h"
 
 namespace data_test {
@@ -53,6 +55,7 @@ struct HostileCase {
   std::vector<std::pair<std::string, std::function<std::string()>>> files;  // "broken.json" is loaded
   std::function<std::vector<std::string>()> lines;  // every problem; none: it must load, and again once written back
 };
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.kind; }
 
 const std::vector<HostileCase>& Cases() {
   using Lines = std::vector<std::string>;
@@ -201,12 +204,7 @@ TEST_P(HostileFileTest, GivesItsOneLineOrLoadsAgainOnceWrittenBack) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachInput, HostileFileTest, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) {
-                           std::string name;
-                           for (char c : std::string(info.param.kind)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EachInput, HostileFileTest, ::testing::ValuesIn(Cases()), testing_support::NamedByValue());
 
 TEST(HostileFile, TheLargestFloatIsKeptAsItself) {
   testing_support::Harness harness;

@@ -9,6 +9,7 @@
 #include "engine/data/scene_writer.h"
 #include "tests/engine/data/data_fixture.h"
 #include "tests/engine/data/test_components.h"
+#include "tests/support/case_name.h"
 #include "tests/support/harness.h"
 
 namespace data_test {
@@ -44,7 +45,8 @@ TEST_P(RoundTripTest, WrittenTreeLoadsAsTheSameTree) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTripTest,
                          ::testing::Values("prefabs/sampler.json", "prefabs/fish.json", "scenes/school.json",
-                                           "scenes/hooks.json"));
+                                           "scenes/hooks.json"),
+                         testing_support::NamedByValue());
 
 TEST(RoundTrip, ReferencesAreWrittenAsPathsInsideTheFile) {
   testing_support::Harness harness;

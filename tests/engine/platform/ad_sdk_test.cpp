@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/platform/ad_sdk.h"
 #include "engine/platform/scripted_ads.h"
 #include "engine/platform/test_ads.h"
+#include "tests/support/case_name.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -81,6 +83,7 @@ struct ModeCase {
   int loaded;
   int failed;
 };
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << engine::AdFillModeName(c.mode); }
 class FillModes : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(FillModes, DecideEveryLoad) {
@@ -103,7 +106,8 @@ TEST_P(FillModes, DecideEveryLoad) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, FillModes,
                          testing::Values(ModeCase{engine::AdFillMode::Off, 0, 0}, ModeCase{engine::AdFillMode::Instant, 1, 0},
-                                         ModeCase{engine::AdFillMode::Fail, 0, 1}, ModeCase{engine::AdFillMode::Settings, 1, 0}));
+                                         ModeCase{engine::AdFillMode::Fail, 0, 1}, ModeCase{engine::AdFillMode::Settings, 1, 0}),
+                         testing_support::NamedByValue());
 
 TEST(TestAds, ALoadIsAnsweredAfterTheDelayInRealTime) {
   testing_support::Harness h;

@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <ostream>
+#include <string>
+
 #include "engine/render/mesh_shape.h"
 
 namespace {
@@ -19,6 +22,7 @@ struct ShapeCase {
   Vec3 boundsMax;
   bool closed;
 };
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.json; }
 
 class MeshShapes : public ::testing::TestWithParam<ShapeCase> {};
 
@@ -79,7 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{R"({"shape": "cone", "radius": 1, "height": 2, "segments": 4})", Vec3(-1, -1, -1), Vec3(1, 1, 1), true},
         ShapeCase{R"({"shape": "torus", "radius": 1, "tube": 0.25, "segments": 8, "rings": 4})", Vec3(-1.25, -0.25, -1.25),
                   Vec3(1.25, 0.25, 1.25), true},
-        ShapeCase{R"({"shape": "plane", "size": [4, 0, 2], "segments": 3})", Vec3(-2, 0, -1), Vec3(2, 0, 1), false}));
+        ShapeCase{R"({"shape": "plane", "size": [4, 0, 2], "segments": 3})", Vec3(-2, 0, -1), Vec3(2, 0, 1), false}),
+    [](const testing::TestParamInfo<ShapeCase>& info) {
+      return "mesh_" + nlohmann::json::parse(info.param.json)["shape"].get<std::string>();
+    });
 
 TEST(MeshShape, OutlineNormalsAreSmoothedAcrossTheFacesOfACorner) {
   const engine::Mesh box = engine::BuildMesh(engine::MeshShapeFromJson(nlohmann::json::parse(R"({"shape": "box"})")));

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "engine/core/noise.h"
 #include "engine/core/time.h"
 #include "engine/data/asset_library.h"
 #include "tests/game/diver/shot_fixture.h"
+#include "tests/support/case_name.h"
 #include "tests/support/expect_vec.h"
 
 using engine::AnimationCurve;
@@ -123,6 +125,7 @@ struct ShortRope {
   Vec3 ropeLocal;  // the rope object against the muzzle
   float wave;      // constant wave size
 };
+void PrintTo(const ShortRope& c, std::ostream* os) { *os << c.why; }
 class RopeFallingShort : public GrappleEffectTest, public ::testing::WithParamInterface<ShortRope> {};
 
 TEST_P(RopeFallingShort, TurnsRoundWhenItsReachIsFull) {
@@ -149,7 +152,8 @@ TEST_P(RopeFallingShort, TurnsRoundWhenItsReachIsFull) {
 INSTANTIATE_TEST_SUITE_P(Mends, RopeFallingShort,
                          ::testing::Values(ShortRope{"two segments", 2, Vec3(0), 0.0f},
                                            ShortRope{"anchor far behind the muzzle", 100, Vec3(0, 0, -30), 0.0f},
-                                           ShortRope{"a wave wider than the arrival distance", 100, Vec3(0), 2.0f}));
+                                           ShortRope{"a wave wider than the arrival distance", 100, Vec3(0), 2.0f}),
+                         testing_support::NamedByValue());
 
 // The game's own rope curves leave the tip within the arrival distance at full length, so a miss turns
 // round on arrival; and the rope waves on the way out.

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
 #include <string>
 
 #include "engine/physics/sphere_collider.h"
 #include "engine/platform/haptics.h"
 #include "game/sea/shootable.h"
 #include "tests/game/diver/shot_fixture.h"
+#include "tests/support/case_name.h"
 
 using engine::Vec3;
 using shot_testing::kCatchLayer;
@@ -51,6 +54,9 @@ struct Reach {
   float along;
   bool caught;
 };
+void PrintTo(const Reach& c, std::ostream* os) {
+  *os << "fish " << std::abs(c.along) << (c.along < 0.0f ? " behind: " : " along: ") << (c.caught ? "caught" : "missed");
+}
 class HarpoonReach : public HarpoonTest, public ::testing::WithParamInterface<Reach> {};
 
 TEST_P(HarpoonReach, CatchesWhatTheRaySpans) {
@@ -65,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(AlongTheHarpoon, HarpoonReach,
                          ::testing::Values(Reach{-0.75f, true},   // already passed, still caught
                                            Reach{-0.95f, false},  // beyond the ray's start
                                            Reach{0.0f, true}, Reach{0.35f, true},
-                                           Reach{0.45f, false}));  // beyond its end
+                                           Reach{0.45f, false}),  // beyond its end
+                         testing_support::NamedByValue());
 
 // Two checks of one shot, the harpoon at 10 and then 4 units on at 14 (a slow frame), with a
 // catchable placed after the first: the second check sweeps from 0.8 behind the first position to
@@ -86,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(BetweenTwoChecks, HarpoonSweep,
                                            Reach{-0.75f, true},   // where the first ray started
                                            Reach{1.0f, true}, Reach{2.0f, true}, Reach{3.0f, true},
                                            Reach{4.35f, true},    // the second ray's end
-                                           Reach{4.45f, false}));  // beyond it
+                                           Reach{4.45f, false}),  // beyond it
+                         testing_support::NamedByValue());
 
 // A rock and a fish both between two checks: whichever the harpoon passed first is what it struck.
 TEST_F(HarpoonTest, TheFirstThingAlongTheSweepIsStruck) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/time.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/ui/text.h"
@@ -186,6 +188,7 @@ TEST_P(EndZoneTest, CompletesWhenTheGoalsAreMetAndFailsOtherwise) {
   EXPECT_EQ(ends[0]["fish"], 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Goals, EndZoneTest, ::testing::Values(0, 2));
+INSTANTIATE_TEST_SUITE_P(Goals, EndZoneTest, ::testing::Values(0, 2),
+                         [](const auto& info) { return std::to_string(info.param) + "_fish_to_catch"; });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "engine/animation/animator.h"
@@ -21,6 +22,7 @@
 #include "game/sea/shootable.h"
 #include "game/services/trace.h"
 #include "tests/game/diver/diver_fixture.h"
+#include "tests/support/case_name.h"
 #include "tests/support/expect_vec.h"
 
 using engine::Vec3;
@@ -164,6 +166,7 @@ struct SlowShot {
   float seconds;  // real time of one frame
   float ahead;    // the fish's distance in front of the muzzle
 };
+void PrintTo(const SlowShot& c, std::ostream* os) { *os << std::lround(1.0f / c.seconds) << "fps, fish " << c.ahead << " ahead"; }
 class SlowFrameShot : public ShootingTest, public ::testing::WithParamInterface<SlowShot> {};
 
 TEST_P(SlowFrameShot, CatchesAFishTheHarpoonPassesBetweenFrames) {
@@ -186,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(FrameTimes, SlowFrameShot,
                          ::testing::Values(SlowShot{1.0f / 60.0f, 12.0f}, SlowShot{1.0f / 20.0f, 12.0f},
                                            SlowShot{1.0f / 10.0f, 7.0f}, SlowShot{1.0f / 10.0f, 12.0f},
                                            SlowShot{1.0f / 10.0f, 21.0f}, SlowShot{1.0f / 10.0f, 33.0f},
-                                           SlowShot{1.0f / 5.0f, 17.0f}, SlowShot{1.0f / 5.0f, 29.0f}));
+                                           SlowShot{1.0f / 5.0f, 17.0f}, SlowShot{1.0f / 5.0f, 29.0f}),
+                         testing_support::NamedByValue());
 
 TEST_F(ShootingTest, AnObstacleInFrontOfACatchableTurnsTheRopeBack) {
   Ball("Rock", 6.0f, "NonShootAble", kObstacleLayer);

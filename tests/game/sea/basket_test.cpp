@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/data/instantiate.h"
@@ -244,6 +246,7 @@ struct HapticCase {
   bool on;
   size_t pulses;
 };
+void PrintTo(const HapticCase& c, std::ostream* os) { *os << c.name; }
 
 class BasketHaptics : public BasketTest, public ::testing::WithParamInterface<HapticCase> {};
 

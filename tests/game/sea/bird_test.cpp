@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 
 #include "engine/core/random.h"
@@ -99,6 +100,7 @@ struct CarryCase {
   const char* name;
   bool withChild;
 };
+void PrintTo(const CarryCase& c, std::ostream* os) { *os << c.name; }
 
 class BirdCarry : public BirdTest, public ::testing::WithParamInterface<CarryCase> {};
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
@@ -29,6 +30,7 @@ struct SwimCase {
   bool swimsBeforeZone;
   bool swimsAfterZone;
 };
+void PrintTo(const SwimCase& c, std::ostream* os) { *os << c.name; }
 
 class FishSwimStart : public FishTest, public ::testing::WithParamInterface<SwimCase> {};
 
@@ -171,6 +173,7 @@ struct LateZoneCase {
   const char* name;
   int framesAfterHit;  // -1: not collected; else collected, then this many frames
 };
+void PrintTo(const LateZoneCase& c, std::ostream* os) { *os << c.name; }
 
 class FishLateZone : public FishTest, public ::testing::WithParamInterface<LateZoneCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,7 @@ struct EndCase {
   int targetGems;
   const char* end;
 };
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class SeaScenarioEnd : public SeaScenario, public ::testing::WithParamInterface<EndCase> {};
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/game/ui/level_end_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -82,7 +83,10 @@ TEST_P(EveryPlacement, EveryCloseRewardedOrNotLoadsTheSamePlacementAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Placements, EveryPlacement,
                          testing::Values(AdManager::kTripleCoin, AdManager::kAddCoin, AdManager::kCollectHat, AdManager::kPassLevel,
-                                         AdManager::kLevelEnd));
+                                         AdManager::kLevelEnd),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return testing_support::CaseName(AdManager::PlacementName(static_cast<AdManager::Placement>(info.param)));
+                         });
 
 class EveryRewardedPlacement : public testing::TestWithParam<int> {};
 

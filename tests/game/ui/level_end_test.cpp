@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "game/save/binary_formatter_extensions.h"
 #include "tests/game/save/temp_data_dir.h"
 #include "tests/game/ui/level_end_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -43,6 +45,7 @@ struct PayoutCase {
   int money;
   int meter;
 };
+void PrintTo(const PayoutCase& c, std::ostream* os) { *os << c.items << " items" << (c.triple ? " tripled" : ""); }
 
 class WonLevelPayout : public testing::TestWithParam<PayoutCase> {};
 
@@ -87,7 +90,8 @@ TEST_P(WonLevelPayout, PaysPerItemFillsTheMeterAndIsReadBackByAFreshGame) {
 
 INSTANTIATE_TEST_SUITE_P(Table, WonLevelPayout,
                          testing::Values(PayoutCase{0, false, 0, 0}, PayoutCase{3, false, 30, 6}, PayoutCase{5, false, 50, 10},
-                                         PayoutCase{5, true, 150, 10}, PayoutCase{4, true, 120, 8}));
+                                         PayoutCase{5, true, 150, 10}, PayoutCase{4, true, 120, 8}),
+                         testing_support::NamedByValue());
 
 TEST(LevelComplete, NoItemsShowPlusZeroAndTheFillChangesNothing) {
   LevelEndScene s;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "game/save/binary_formatter_extensions.h"
 #include "tests/game/save/temp_data_dir.h"
 #include "tests/game/ui/level_end_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -93,6 +95,7 @@ struct BuyCase {
   int money;
   bool bought;
 };
+void PrintTo(const BuyCase& c, std::ostream* os) { *os << c.money << " money: " << (c.bought ? "bought" : "too little"); }
 class HatPurchase : public testing::TestWithParam<BuyCase> {};
 
 TEST_P(HatPurchase, NeedsSevenHundredFiftyAndOwnsAndSavesTheHatInTheSameStep) {
@@ -130,7 +133,8 @@ TEST_P(HatPurchase, NeedsSevenHundredFiftyAndOwnsAndSavesTheHatInTheSameStep) {
   EXPECT_TRUE(ChildOn(HatButton(fresh, hat), 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Money, HatPurchase, testing::Values(BuyCase{749, false}, BuyCase{750, true}, BuyCase{2000, true}));
+INSTANTIATE_TEST_SUITE_P(Money, HatPurchase, testing::Values(BuyCase{749, false}, BuyCase{750, true}, BuyCase{2000, true}),
+                         testing_support::NamedByValue());
 
 TEST(HatShop, TheCollectPressClosesThePanelAndLaysTheButtonsOut) {
   const SaveData stored = Record(800);
