@@ -2,6 +2,7 @@
 // sea surface faded, or with its switches back to the diver camera leaving an offset, is refused
 // with the zone and field named. The game's own levels pass (the whole-asset check test).
 
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,6 +27,7 @@ struct Case {
   const char* fixture;
   std::vector<std::string> lines;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.fixture; }
 
 class CarryOverChecks : public testing::TestWithParam<Case> {};
 

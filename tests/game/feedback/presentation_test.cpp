@@ -1,12 +1,14 @@
 // The game's presentation on the real game scene: the level-complete screen's coin burst and
 // confetti, the catch showing over the basket's rim, and the dive's lean along the arc.
 
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "tests/support/case_name.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -40,6 +42,7 @@ void OpenComplete(LevelEndScene& s, int items) {
 struct BurstCase {
   int items;
 };
+void PrintTo(const BurstCase& c, std::ostream* os) { *os << c.items << " items"; }
 class CoinBurstCount : public testing::TestWithParam<BurstCase> {};
 
 TEST_P(CoinBurstCount, OneCoinPerItemFliesIntoTheCounterAndAllArrive) {
@@ -72,7 +75,8 @@ TEST_P(CoinBurstCount, OneCoinPerItemFliesIntoTheCounterAndAllArrive) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catches, CoinBurstCount, testing::Values(BurstCase{0}, BurstCase{1}, BurstCase{4}, BurstCase{40}));
+INSTANTIATE_TEST_SUITE_P(Catches, CoinBurstCount, testing::Values(BurstCase{0}, BurstCase{1}, BurstCase{4}, BurstCase{40}),
+                         testing_support::NamedByValue());
 
 TEST(CoinBurst, ACoinsLastPlaceInFlightIsOnTheCountersCoin) {
   save_testing::TempDataDir dir;
@@ -165,6 +169,9 @@ struct LeanCase {
   engine::Vec3 velocity;
   float lean;
 };
+void PrintTo(const LeanCase& c, std::ostream* os) {
+  *os << "velocity " << c.velocity.x << " " << c.velocity.y << " " << c.velocity.z << " lean " << c.lean;
+}
 class DiveLean : public testing::TestWithParam<LeanCase> {};
 
 TEST_P(DiveLean, FollowsTheFlightWithinItsLimits) {
@@ -174,7 +181,8 @@ TEST_P(DiveLean, FollowsTheFlightWithinItsLimits) {
 INSTANTIATE_TEST_SUITE_P(Flights, DiveLean,
                          testing::Values(LeanCase{{0, 0, 5}, 90.0f}, LeanCase{{0, 3, 3}, 45.0f}, LeanCase{{3, -3, 0}, 135.0f},
                                          LeanCase{{0, 9, 0.1f}, DiveArc::kMinLean}, LeanCase{{0, -9, 0.1f}, DiveArc::kMaxLean},
-                                         LeanCase{{0, 0, 0}, 90.0f}));
+                                         LeanCase{{0, 0, 0}, 90.0f}),
+                         testing_support::NamedByValue());
 
 TEST(DiveArc, MirroringAShoulderTurnsTheArmTheOtherWayAcrossTheBody) {
   const engine::Quat left = engine::Euler(-160.0f, 12.0f, 84.0f);

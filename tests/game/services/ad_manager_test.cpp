@@ -119,7 +119,10 @@ TEST_P(EveryRewardedPlacement, AShowGrantsOneRewardHoweverOftenTheSdkReportsOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, EveryRewardedPlacement,
-                         testing::Values(AdManager::kTripleCoin, AdManager::kAddCoin, AdManager::kCollectHat, AdManager::kPassLevel));
+                         testing::Values(AdManager::kTripleCoin, AdManager::kAddCoin, AdManager::kCollectHat, AdManager::kPassLevel),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return testing_support::CaseName(AdManager::PlacementName(static_cast<AdManager::Placement>(info.param)));
+                         });
 
 TEST(AdPlacements, TheMoneyAdPaysOneRewardAShowWhenTheSdkReportsItTwice) {
   LevelEndScene s;

@@ -1,6 +1,7 @@
 // The screen-space helpers: FPSCounter's readings, UIFollower's flight and ParticleFollower's pull,
 // the scale and rotate motors.
 
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -116,6 +117,7 @@ struct ArrivalCase {
   const char* name;
   Vec2 start;
 };
+void PrintTo(const ArrivalCase& c, std::ostream* os) { *os << c.name << " from " << c.start.x << ", " << c.start.y; }
 
 class UIFollowerArrival : public testing::TestWithParam<ArrivalCase> {};
 

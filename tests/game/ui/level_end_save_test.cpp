@@ -1,6 +1,7 @@
 // A won level quit at each of its save points: the save file, read as a restart reads it, never holds
 // the raised level counter without the level's payout, and the payout is never counted twice.
 
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,6 +27,11 @@ struct SavePointCase {
   UnlockClose close;
   WayOut out;
 };
+void PrintTo(const SavePointCase& c, std::ostream* os) {
+  static const char* const kClose[] = {"NoUnlockPanel", "FreeHatDeclined", "HatByAd"};
+  static const char* const kOut[] = {"Quit", "NoThanks", "Triple"};
+  *os << kClose[static_cast<int>(c.close)] << " then " << kOut[static_cast<int>(c.out)];
+}
 
 std::string Name(const testing::TestParamInfo<SavePointCase>& info) {
   const char* close[] = {"NoUnlockPanel", "FreeHatDeclined", "HatByAd"};

@@ -178,6 +178,7 @@ TEST(LevelComplete, DecliningTheFreeHatEmptiesTheMeterAndSavesAtOnceTheHatStaysL
 
 // The two ways the free hat's panel closes with the meter emptied.
 enum class FreeHatClose { Declined, ByAd };
+void PrintTo(FreeHatClose c, std::ostream* os) { *os << (c == FreeHatClose::Declined ? "Declined" : "ByAd"); }
 
 class FreeHatClosed : public testing::TestWithParam<FreeHatClose> {};
 

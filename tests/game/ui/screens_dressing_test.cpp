@@ -2,11 +2,13 @@
 // naming the missing goals, the level-complete screen's catch icons following the basket, the end
 // panels hiding the level's labels while they are open, and the menu's level number.
 
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
 #include "engine/data/instantiate.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -58,6 +60,7 @@ struct StartCase {
   int money;
   bool available;
 };
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.money << " money" << (c.available ? " buys" : " too little"); }
 class BuyLookAtStart : public testing::TestWithParam<StartCase> {};
 
 TEST_P(BuyLookAtStart, MatchesTheStoredMoney) {
@@ -69,12 +72,16 @@ TEST_P(BuyLookAtStart, MatchesTheStoredMoney) {
 
 INSTANTIATE_TEST_SUITE_P(Money, BuyLookAtStart,
                          testing::Values(StartCase{0, false}, StartCase{Shop::kHatPrice - 1, false}, StartCase{Shop::kHatPrice, true},
-                                         StartCase{3 * Shop::kHatPrice, true}));
+                                         StartCase{3 * Shop::kHatPrice, true}),
+                         testing_support::NamedByValue());
 
 struct MissingCase {
   int fish, targetFish, gems, targetGems;
   const char* text;
 };
+void PrintTo(const MissingCase& c, std::ostream* os) {
+  *os << "fish " << c.fish << " of " << c.targetFish << " gems " << c.gems << " of " << c.targetGems;
+}
 class FailLine : public testing::TestWithParam<MissingCase> {};
 
 TEST_P(FailLine, NamesEachMissedGoalWithItsCount) {
@@ -85,7 +92,8 @@ TEST_P(FailLine, NamesEachMissedGoalWithItsCount) {
 INSTANTIATE_TEST_SUITE_P(Goals, FailLine,
                          testing::Values(MissingCase{0, 1, 0, 0, "FISH 0/1"}, MissingCase{2, 2, 1, 3, "GEMS 1/3"},
                                          MissingCase{1, 4, 0, 2, "FISH 1/4   GEMS 0/2"}, MissingCase{3, 3, 2, 2, ""},
-                                         MissingCase{0, 0, 0, 0, ""}));
+                                         MissingCase{0, 0, 0, 0, ""}),
+                         testing_support::NamedByValue());
 
 TEST(FailScreen, ShowsWhatTheLevelMissedAndTheDesignersLineWhenNothingWasMissing) {
   save_testing::TempDataDir dir;
@@ -136,6 +144,9 @@ struct IconCase {
   std::vector<bool> isGem;  // the basket's items in the order caught
   int fish, gems;
 };
+void PrintTo(const IconCase& c, std::ostream* os) {
+  *os << c.isGem.size() << " caught: " << c.fish << " fish " << c.gems << " gems";
+}
 class CatchRow : public testing::TestWithParam<IconCase> {};
 
 TEST_P(CatchRow, ShowsAnIconPerFishAndGemInTheBasketFishFirst) {
@@ -166,7 +177,8 @@ TEST_P(CatchRow, ShowsAnIconPerFishAndGemInTheBasketFishFirst) {
 INSTANTIATE_TEST_SUITE_P(Baskets, CatchRow,
                          testing::Values(IconCase{{}, 0, 0}, IconCase{{false}, 1, 0}, IconCase{{true, false, true}, 1, 2},
                                          IconCase{{false, false, false, true}, 3, 1},
-                                         IconCase{std::vector<bool>(20, false), 20, 0}));
+                                         IconCase{std::vector<bool>(20, false), 20, 0}),
+                         testing_support::NamedByValue());
 
 TEST(CatchRow, ALaterLevelWithASmallerCatchShowsOnlyItsOwn) {
   save_testing::TempDataDir dir;

@@ -1,6 +1,7 @@
 // The screens on the real game scene: the menu, the start of a level, the goal labels, the progress
 // bar, the money counter, the first start, the settings, the panel motions and the haptic toggle.
 
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.h"
@@ -126,6 +127,7 @@ TEST(GameScreens, TheGoalLabelsOfAThreeFishLevel) {
 
 // A goal of each kind, reached in one level and again in the next.
 enum class Goal { Fish, Gem };
+void PrintTo(Goal g, std::ostream* os) { *os << (g == Goal::Fish ? "Fish" : "Gem"); }
 
 class GoalReachedAgain : public testing::TestWithParam<Goal> {};
 
