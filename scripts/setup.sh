@@ -11,6 +11,8 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libbullet-dev libglm-dev libtweeny-dev libstb-dev
   fonts-dejavu-core nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
+  # the save's crash test stops the real game at each of its system calls on the save files
+  strace
   # the clang and fuzz presets: clang's runtimes (libFuzzer, the sanitizers) come apart from it, and
   # llvm holds llvm-symbolizer, which puts file and line into sanitizer and fuzzer reports
   clang libclang-rt-14-dev llvm
