@@ -16,6 +16,28 @@ if(EMSCRIPTEN)
   include_directories(SYSTEM ${PROJECT_SOURCE_DIR}/cmake/web)
 endif()
 
+# What only the designer sub-commands reach (keltrona check, bake, map, bake-font, gen-sounds,
+# progress: app/cmd_*.cpp, which register themselves from static objects), and the rule checkers that
+# only `check` runs (*_checks.cpp, registered the same way). The page never runs them, so the web build
+# leaves them out (the wasm 911 -> 797 KiB gzipped). The native build keeps every one. A file the
+# game starts to call from here fails the web link, not silently.
+set(KELTRONA_DESIGNER_ONLY_SOURCES
+  "/app/cmd_[a-z_]+\\.cpp$" "/app/level_map[a-z_]*\\.cpp$" "_checks\\.cpp$"
+  "/engine/data/checks\\.cpp$"
+  # bake's write-back of the baked paths into the level files
+  "/game/diver/path_bake\\.cpp$" "/engine/data/(write_back|scene_writer|json_splice|json_format)\\.cpp$"
+  # map's CPU canvas
+  "/engine/render/canvas\\.cpp$")
+function(keltrona_drop_designer_sources var)
+  if(EMSCRIPTEN)
+    set(kept ${${var}})
+    foreach(pattern ${KELTRONA_DESIGNER_ONLY_SOURCES})
+      list(FILTER kept EXCLUDE REGEX "${pattern}")
+    endforeach()
+    set(${var} ${kept} PARENT_SCOPE)
+  endif()
+endfunction()
+
 # Sanitizer flags come from the asan preset through KELTRONA_SANITIZE.
 set(KELTRONA_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined")
 if(KELTRONA_SANITIZE)
@@ -37,6 +59,7 @@ function(keltrona_module name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
   if(EMSCRIPTEN)
     list(FILTER sources EXCLUDE REGEX "_native\\.cpp$")
+    keltrona_drop_designer_sources(sources)
     foreach(file ${M_NATIVE_ONLY})
       list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
     endforeach()
