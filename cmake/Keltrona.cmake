@@ -18,13 +18,15 @@ if(EMSCRIPTEN)
   include_directories(SYSTEM ${PROJECT_SOURCE_DIR}/cmake/web)
 endif()
 
-# What only the designer sub-commands reach (keltrona check, bake, map, bake-font, gen-sounds,
-# progress: app/cmd_*.cpp, which register themselves from static objects), and the rule checkers that
-# only `check` runs (*_checks.cpp, registered the same way). The page never runs them, so the web build
-# leaves them out (the wasm 911 -> 797 KiB gzipped). The native build keeps every one. A file the
-# game starts to call from here fails the web link, not silently.
+# What only the designer sub-commands reach (keltrona check, bake, map, bake-font, gen-sounds:
+# app/cmd_*.cpp, which register themselves from static objects), and the rule checkers that only
+# `check` runs (*_checks.cpp, registered the same way). The page never runs them, so the web build
+# leaves them out (the wasm 911 -> 797 KiB gzipped). `progress` stays: the page's address can ask for
+# it (?progress), and the browser test reads the reloaded save so; it costs next to nothing beside
+# the save it prints. The native build keeps every one. A file the game starts to call from here
+# fails the web link, not silently.
 set(KELTRONA_DESIGNER_ONLY_SOURCES
-  "/app/cmd_[a-z_]+\\.cpp$" "/app/level_map[a-z_]*\\.cpp$" "_checks\\.cpp$"
+  "/app/cmd_(check|bake|bake_font|map|gen_sounds)\\.cpp$" "/app/level_map[a-z_]*\\.cpp$" "_checks\\.cpp$"
   "/engine/data/checks\\.cpp$"
   # bake's write-back of the baked paths into the level files
   "/game/diver/path_bake\\.cpp$" "/engine/data/(write_back|scene_writer|json_splice|json_format)\\.cpp$"

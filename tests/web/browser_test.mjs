@@ -295,9 +295,15 @@ async function installedApp(browser, report) {
       await page.goto(`http://127.0.0.1:${server.address().port}/keltrona.html${query}`);
     }
     await waitFor(game, `the first frame on a notched phone (${what})`, () => firstFrame(game), 120);
-    await page.waitForTimeout(what === 'start' ? 1500 : 4000);
-    const shot = await page.screenshot({ path: path.join(options.out, what === 'start' ? 'phone-menu.png' : 'phone-level.png') });
-    const button = await find(notch, shot);
+    await page.waitForTimeout(what === 'start' ? 1500 : 3000);
+    // The shoot button is dimmed while nothing catchable is in line (ShootButtonLook): it is looked
+    // for again, half a second apart, until it shows in its colour.
+    let shot, button;
+    for (let tries = what === 'start' ? 1 : 16; tries > 0 && !button; --tries) {
+      if (shot) await page.waitForTimeout(500);
+      shot = await page.screenshot({ path: path.join(options.out, what === 'start' ? 'phone-menu.png' : 'phone-level.png') });
+      button = await find(notch, shot);
+    }
     const box = await page.evaluate(() => {
       const r = document.getElementById('canvas').getBoundingClientRect();
       return { top: r.top, bottom: r.bottom, left: r.left, right: r.right, height: innerHeight, width: innerWidth,
