@@ -7,14 +7,40 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
 endif()
 
 # The browser build (web preset): C++ exceptions are how the engine reports errors, and Emscripten
-# leaves them off unless asked, at compile and at link time alike.
+# leaves them off unless asked, at compile and at link time alike. They are WebAssembly's own
+# exceptions, not the JavaScript-based ones, which route every call that may throw past a destructor
+# through a JavaScript trampoline: a frame's work 0.063 -> 0.053 ms, the wasm 782 -> 766 KiB gzipped.
 # Its C++ library has coroutines only as the TS header; cmake/web/coroutine maps it onto <coroutine>,
 # and the compiler's note that it takes the TS's types is expected there; cmake/web/bit adds std::bit_cast.
 if(EMSCRIPTEN)
-  add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-  add_link_options(-fexceptions)
+  add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+  add_link_options(-fwasm-exceptions)
   include_directories(SYSTEM ${PROJECT_SOURCE_DIR}/cmake/web)
 endif()
+
+# What only the designer sub-commands reach (keltrona check, bake, map, bake-font, gen-sounds:
+# app/cmd_*.cpp, which register themselves from static objects), and the rule checkers that only
+# `check` runs (*_checks.cpp, registered the same way). The page never runs them, so the web build
+# leaves them out (the wasm 911 -> 797 KiB gzipped). `progress` stays: the page's address can ask for
+# it (?progress), and the browser test reads the reloaded save so; it costs next to nothing beside
+# the save it prints. The native build keeps every one. A file the game starts to call from here
+# fails the web link, not silently.
+set(KELTRONA_DESIGNER_ONLY_SOURCES
+  "/app/cmd_(check|bake|bake_font|map|gen_sounds)\\.cpp$" "/app/level_map[a-z_]*\\.cpp$" "_checks\\.cpp$"
+  "/engine/data/checks\\.cpp$"
+  # bake's write-back of the baked paths into the level files
+  "/game/diver/path_bake\\.cpp$" "/engine/data/(write_back|scene_writer|json_splice|json_format)\\.cpp$"
+  # map's CPU canvas
+  "/engine/render/canvas\\.cpp$")
+function(keltrona_drop_designer_sources var)
+  if(EMSCRIPTEN)
+    set(kept ${${var}})
+    foreach(pattern ${KELTRONA_DESIGNER_ONLY_SOURCES})
+      list(FILTER kept EXCLUDE REGEX "${pattern}")
+    endforeach()
+    set(${var} ${kept} PARENT_SCOPE)
+  endif()
+endfunction()
 
 # Sanitizer flags come from the asan preset through KELTRONA_SANITIZE.
 set(KELTRONA_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined")
@@ -57,6 +83,7 @@ function(keltrona_module name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
   if(EMSCRIPTEN)
     list(FILTER sources EXCLUDE REGEX "_native\\.cpp$")
+    keltrona_drop_designer_sources(sources)
     foreach(file ${M_NATIVE_ONLY})
       list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
     endforeach()

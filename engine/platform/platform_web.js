@@ -75,6 +75,15 @@
     var sdl = Module['SDL2'];
     var context = sdl && sdl.audioContext;
     if (!context) return;  // no sound device opened yet; the next touch tries again
+    if (!context.keltronaQuietResume && context.resume) {
+      // A key that quits (Escape) also starts the sound, here and in SDL's own listener, and the quit
+      // closes the context before the resume completes: that rejection is no fault of the page.
+      var resume = context.resume.bind(context);
+      context.resume = function () {
+        return resume().catch(function (error) { if (context.state !== 'closed') throw error; });
+      };
+      context.keltronaQuietResume = true;
+    }
     if (context.state === 'suspended' && context.resume) context.resume();
     if (context.state !== 'suspended') {
       ['pointerdown', 'touchend', 'keydown'].forEach(function (type) {

@@ -152,9 +152,9 @@ const readSave = (page) => page.evaluate(() => {
   try { return Array.from(Module.FS.readFile(path)); } catch { return null; }
 });
 
-// The first visit is to download at most this much (gzipped). Not met yet: the wasm alone is about
-// 850 KiB built for speed (see "As an app on a phone" in the README), so the figure is reported,
-// marked OVER, and not failed on, until it is.
+// The first visit is to download at most this much (gzipped). Not met yet: the wasm is about 770 KiB
+// and the data 545 KiB, of which the music WAVs are 243 (see "As an app on a phone" in the README),
+// so the figure is reported by file, marked OVER, and not failed on, until it is.
 const budget = 1024 * 1024;
 function over(bytes, what) {
   console.log(`${bytes <= budget ? 'ok  ' : 'OVER'} ${what}`);
@@ -297,9 +297,15 @@ async function installedApp(browser, report) {
       await page.goto(`http://127.0.0.1:${server.address().port}/keltrona.html${query}`);
     }
     await waitFor(game, `the first frame on a notched phone (${what})`, () => firstFrame(game), 120);
-    await page.waitForTimeout(what === 'start' ? 1500 : 4000);
-    const shot = await page.screenshot({ path: path.join(options.out, what === 'start' ? 'phone-menu.png' : 'phone-level.png') });
-    const button = await find(notch, shot);
+    await page.waitForTimeout(what === 'start' ? 1500 : 3000);
+    // The shoot button is dimmed while nothing catchable is in line (ShootButtonLook): it is looked
+    // for again, half a second apart, until it shows in its colour.
+    let shot, button;
+    for (let tries = what === 'start' ? 1 : 16; tries > 0 && !button; --tries) {
+      if (shot) await page.waitForTimeout(500);
+      shot = await page.screenshot({ path: path.join(options.out, what === 'start' ? 'phone-menu.png' : 'phone-level.png') });
+      button = await find(notch, shot);
+    }
     const box = await page.evaluate(() => {
       const r = document.getElementById('canvas').getBoundingClientRect();
       return { top: r.top, bottom: r.bottom, left: r.left, right: r.right, height: innerHeight, width: innerWidth,
@@ -613,7 +619,8 @@ async function main() {
     download += bytes;
   }
   report.downloadGzipBytes = download;
-  over(download, `every file of the build, gzipped, is within the first visit's budget (${(download / 1024).toFixed(0)} KiB of ${budget / 1024})`);
+  over(download, `every file of the build, gzipped, is within the first visit's budget (${(download / 1024).toFixed(0)} KiB of ${budget / 1024}: ` +
+       `${Object.entries(report.downloadGzipBytesByFile).map(([f, b]) => `${f} ${(b / 1024).toFixed(0)}`).join(', ')})`);
   fs.writeFileSync(path.join(options.out, 'report.json'), JSON.stringify(report, null, 2) + '\n');
   console.log(`browser test: first frame ${report.firstFrameCachedMs} ms from the offline copy, ${report.firstFrameFirstVisitMs} ms on a first visit; ${report.webWindowMsPerFrame} ms of work a frame in a window, ` +
               `${report.webHeadlessMsPerFrame} ms headless over ${measured} levels (natively ${report.nativeHeadlessMsPerFrame} ms, ` +
