@@ -40,7 +40,9 @@ class SaveCrashRun : public ::testing::Test {
   // strace, following every thread, seeing only the calls on the save files and their folder.
   std::string Strace(const std::string& options) const {
     const std::string dir = app.DataDir();
-    std::string command = "strace -f -qq " + options;
+    // A leak checker cannot stop a traced process to look at it (a sanitizer build would fail every
+    // traced run at exit), so the traced runs leave it off; every other run of the suite keeps it.
+    std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -f -qq " + options;
     for (const char* name : {"/Keltrona.save", "/Keltrona.save.tmp", "/Keltrona.save.bak", ""}) command += " -P " + Quoted(dir + name);
     return command;
   }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -51,6 +53,29 @@ TEST(ValueTween, LastUpdateWritesTheTargetAndCompletionFiresOnce) {
   EXPECT_EQ(c.updates.size(), 48u) << "one update per frame while running";
   // Whole numbers only, never backwards, never past the target.
   for (size_t i = 1; i < c.updates.size(); ++i) EXPECT_LE(c.updates[i - 1], c.updates[i]);
+}
+
+TEST(ValueTween, CountsAcrossTheWholeRangeOfIntWithoutOverflowing) {
+  // The far ends of the range: a span wider than int itself, and a target at its largest value.
+  struct Case {
+    int from, to;
+  };
+  for (const Case& k : {Case{-5, std::numeric_limits<int>::max()}, Case{std::numeric_limits<int>::max() - 630, std::numeric_limits<int>::max()},
+                        Case{std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}}) {
+    SCOPED_TRACE(std::to_string(k.from) + " to " + std::to_string(k.to));
+    testing_support::Harness h;
+    Counter c;
+    c.value = k.from;
+    c.Tween(k.to, 0.5f);
+    h.Step(30);
+    ASSERT_EQ(c.completions, 1);
+    EXPECT_EQ(c.value, k.to);
+    const bool up = k.to > k.from;
+    for (size_t i = 1; i < c.updates.size(); ++i) {
+      EXPECT_TRUE(up ? c.updates[i - 1] <= c.updates[i] : c.updates[i - 1] >= c.updates[i]) << "frame " << i;
+    }
+    EXPECT_TRUE(up ? c.updates.front() > k.from : c.updates.front() < k.from) << "it moves from the first frame on";
+  }
 }
 
 TEST(ValueTween, DurationsAreScaledGameTime) {

@@ -224,6 +224,18 @@ TEST_F(SaveFaultsTest, NoFileHandlesLeftAtStartIsNoDamage) {
   const std::vector<uint8_t> save = WriteSaveRecord(Record(900, 12));
   Reset(save, {});
   const ChildEnd end = RunInChild([] {
+    // A sanitizer build checks the type behind a virtual call the first time it meets that type,
+    // and probes the memory with a pipe: with no file handles left the probe fails and the check
+    // reports a bad object. A load and the errors' messages before the limit have those checks done.
+    SaveLoadHandler::LoadGameData();
+    const SaveFileError failed("failed");
+    const SaveFileDamaged damaged("damaged");
+    const SaveRefused refused("refused");
+    for (const std::runtime_error* error : {static_cast<const std::runtime_error*>(&failed), static_cast<const std::runtime_error*>(&damaged),
+                                            static_cast<const std::runtime_error*>(&refused)}) {
+      (void)error->what();
+    }
+    engine::ClearLog();
     rlimit none{0, 0};
     rlimit saved{};
     getrlimit(RLIMIT_NOFILE, &saved);
