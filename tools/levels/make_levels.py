@@ -156,7 +156,7 @@ def levels():
     # A short jump lands close to the quay: the camera behind the diver comes in nearer, clear of it.
     jump_in(S, P, Z, -3, (0, -2.5, 5), (0, 3, 0.5), speed_after=2.5, land_t=1.0, takeoff_gap=1.0, cam=V(-0.7, dist=4.5))
     P += [point("Approach", (0, -2.5, 12)), point("Glide", (0, -2.5, 24)), point("Rest", (0, -2.5, 40))]
-    Z.append(hunt("SlowDown", (0, -2.5, 7), 0.35, (0, 0.5, 16), (0, -5.5, 16), 1.5, lerp=0.4))
+    Z.append(hunt("SlowDown", (0, -2.5, 7), 0.35, (0, 0.5, 16), (0, -5.5, 16), 1.5, lerp=0.4, beyond=4, own_end=True))
     Z.append(hunt_end("HuntOver", (0, -2.5, 15), lerp=0.6))
     Z.append(end("EndZone", (0, -2.5, 26)))
     L["first_catch"] = ("First Catch", S, P, Z, {})
@@ -191,9 +191,9 @@ def levels():
             cam=V(-1.6, yaw=-18, dist=8, pitch=8))
     for i, (y, z) in enumerate([(-2, 22), (-5, 29), (-2.5, 36), (-5, 44), (-2, 52), (-4.5, 60), (-3, 68), (-3, 85)]):
         P.append(point("Weave%d" % (i + 1), (0, y, z)))
-    Z.append(hunt("Gap1", (0, -3.4, 31), 0.35, (0, -0.5, 40), (0, -6, 40), 2.2))
+    Z.append(hunt("Gap1", (0, -3.4, 31), 0.35, (0, -0.5, 40), (0, -6, 40), 2.2, beyond=4))
     Z.append(hunt_end("Gap1End", (0, -3.6, 37)))
-    Z.append(hunt("Gap2", (0, -3.2, 54), 0.35, (0, -6, 63), (0, -1, 63), 2.2))
+    Z.append(hunt("Gap2", (0, -3.2, 54), 0.35, (0, -6, 63), (0, -1, 63), 2.2, beyond=4))
     Z.append(hunt_end("Gap2End", (0, -4.1, 62)))
     Z.append(end("EndZone", (0, -3, 74)))
     L["kelp_forest"] = ("Kelp Forest", S, P, Z, {})
@@ -345,7 +345,7 @@ def levels():
     Z.append(hunt("Strike1", (0, -3.5, 24), 0.5, (0, 0.5, 36), (0, -7, 36), 5, lerp=0.2))
     Z.append(hunt_end("Strike1End", (0, -3.6, 33), lerp=0.2, changeSpeed=True, playerMoveSpeed=7, speedLerpTime=0.8))
     Z.append(hunt("Strike2", (0, -3.9, 48), 0.5, (0, 0.5, 60), (0, -7, 60), 5, lerp=0.2))
-    Z.append(hunt_end("Strike2End", (0, -3.5, 58), lerp=0.2))
+    Z.append(hunt_end("Strike2End", (0, -3.5, 56.5), lerp=0.2))
     Z.append(end("EndZone", (0, -3, 80)))
     L["shark_alley"] = ("Shark Alley", S, P, Z, {})
 
@@ -532,7 +532,7 @@ def sea_life(slug, name):
         W.gem("Hunt2", (0, -3.3, 44))
     elif slug == "kelp_forest":
         W.school("bluefin", "Gap1", (0, -3.6, 37), 3, 2.0, seed=7)
-        W.school("clownfish", "Gap2", (0, -3.4, 60), 4, 1.5, seed=9)
+        W.school("clownfish", "Gap2", (0, -3.4, 60), 4, 1.5, seed=9, share=0.6)
         W.gem("Gap2", (-0.3, -5.2, 61))
     elif slug == "long_pier":
         W.school("bluefin", "Sweep", (0, -3.6, 46), 4, 2.6, spread=1.3, seed=11)
@@ -556,12 +556,12 @@ def sea_life(slug, name):
         W.shark("HullHunt", (-1.5, -4.5, 54), 2.2)
     elif slug == "surf_hopper":
         W.school("clownfish", "Hunt1", (0, -2.8, 21), 3, 1.4, seed=37)
-        W.gull("Surface2", (0.3, 4.6, 66), 3.2, carry="gem")
+        W.gull("Surface2", (0.3, 6.5, 67), 3.2, carry="gem")
         W.gull("Surface2", (-1.0, 5.6, 69), 3.8)
     elif slug == "shark_alley":
         W.school("bluefin", "Strike1", (0, -3.5, 31), 4, 2.6, spread=1.3, seed=41)
         W.shark("Strike1", (0.5, -3.2, 41), 3.4)
-        W.school("bluefin", "Strike2", (0, -3.9, 55), 4, 2.6, spread=1.3, seed=43)
+        W.school("bluefin", "Strike2", (0, -3.9, 55), 4, 2.6, spread=1.3, seed=43, ahead=10)
         W.gem("Strike2", (0, -6.0, 56))
         W.shark("Strike2", (-1.0, -4.5, 66), 3.6)
     elif slug == "loop_lagoon":
@@ -591,7 +591,7 @@ def sea_life(slug, name):
         W.school("puffer", "Hunt3", (0, -3.2, 46), 2, 1.0, seed=83)
         W.gem("Hunt3", (0, -5.4, 47))
     elif slug == "storm_run":
-        W.gull("Surface", (1.5, 5.6, 70), 3.0, carry="gem")
+        W.gull("Surface", (1.5, 7.5, 71), 3.0, carry="gem")
         W.school("bluefin", "DeepHunt", (1.5, -5.5, 86), 4, 2.8, spread=1.3, seed=89)
         W.shark("DeepHunt", (0.5, -5.0, 96), 3.6)
         W.gem("DeepHunt", (1.5, -6.4, 87))
@@ -602,7 +602,7 @@ import os
 # What each level asks for: well under what its hunts offer, more as the levels get harder.
 GOALS = {
     "first_catch": (1, 0), "shallows": (2, 0), "kelp_forest": (3, 0), "long_pier": (1, 0), "cliff_dive": (2, 1),
-    "stepping_stones": (2, 0), "barrel_roll": (3, 0), "the_wreck": (2, 1), "surf_hopper": (2, 0), "shark_alley": (1, 0),
+    "stepping_stones": (2, 0), "barrel_roll": (2, 0), "the_wreck": (2, 1), "surf_hopper": (2, 0), "shark_alley": (1, 0),
     "loop_lagoon": (2, 0), "gull_point": (0, 1), "deep_water": (0, 1), "slalom": (1, 0), "whirlpool": (1, 0),
     "reef_gauntlet": (3, 1), "storm_run": (1, 1),
 }
