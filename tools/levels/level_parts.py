@@ -289,7 +289,9 @@ def level_look(name, scenery, palette):
     """The level's palette as its LevelLook: the render settings it brings when spawned, and the sand
     of its sea beds (the floors laid without a colour of their own)."""
     look = {"type": "LevelLook"}
-    for k in ("sky", "skyLight", "sunColor", "fogStart", "fogEnd", "water", "surface", "waterFogStart", "waterFogEnd", "sand"):
+    for k in ("sky", "skyLight", "sunColor", "fogStart", "fogEnd", "water", "surface", "waterFogStart", "waterFogEnd", "sand",
+              "waveHeight", "waveLength", "waveSpeed", "waveShade", "waveCells"):
+        if k not in palette: continue  # the waves: a calm sea unless the level says otherwise
         look[k] = r(list(palette[k])) if isinstance(palette[k], tuple) else r(palette[k])
     for bed in scenery.beds:
         bed["components"][-1]["color"] = look["sand"]

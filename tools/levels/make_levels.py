@@ -98,22 +98,29 @@ def side_view(Z, name, pos, height, dist):
     Z.append(camera(name, pos, VD(height, dist=dist)))
 
 def rain():
-    """Rain over the diver: drops falling from a disc above him that moves with him, gone at the
-    surface."""
-    drops = {"type": "ParticleSystem", "startLifetime": [0.45, 0.5], "startSpeed": [17, 19], "startSize": [0.04, 0.07],
-             "startColor": [0.78, 0.82, 0.88, 0.6], "rateOverTime": 520, "shape": "cone", "shapeAngle": 3,
-             "shapeRadius": 9, "maxParticles": 320, "fadeOut": False, "seed": 7, "simulateInLocalSpace": True}
+    """Rain over the diver: thin streaks falling fast from a disc above him that moves with him,
+    slanted by the wind across the picture, gone at the surface."""
+    # Their life ends before they fall the 8.8 to the surface, at their fastest (25 a second, 95% of it down).
+    drops = {"type": "ParticleSystem", "startLifetime": [0.33, 0.36], "startSpeed": [23, 25], "startSize": [0.025, 0.04],
+             "startColor": [0.8, 0.84, 0.9, 0.55], "rateOverTime": 700, "shape": "cone", "shapeAngle": 2,
+             "shapeRadius": 9, "maxParticles": 320, "fadeOut": False, "seed": 7, "simulateInLocalSpace": True,
+             "look": "glow", "stretch": 0.03}
+    # Pitched down 72 degrees and turned a quarter about the vertical: falling with a lean to the
+    # right, as the wind drives it.
     return obj("Rain", comps=[{"type": "OceanFollower"}],
-               children=[obj("Drops", (0, 8.8, 5), rot=(90, 0, 0), comps=[drops])])
+               children=[obj("Drops", (-2.5, 8.8, 5), rot=(72, 90, 0), comps=[drops])])
 
 # Each level's palette: the sky (the background and far haze above water), the light from the sky
 # and the sun, the haze's reach, the water's tint and reach, the sea surface's colour and the sand
 # of its sea bed.
-def P_(sky, water, sand, skyLight=(0.6, 0.66, 0.7), sun=(0.62, 0.6, 0.54), fog=(40, 170), wfog=(4, 55), surface=None):
-    # The surface seen from above: the water's own tint, lighter.
+def P_(sky, water, sand, skyLight=(0.6, 0.66, 0.7), sun=(0.62, 0.6, 0.54), fog=(40, 170), wfog=(4, 55), surface=None, waves=None):
+    # The surface seen from above: the water's own tint, lighter. waves: (height, length, speed,
+    # shade, cells) of a sea rougher than the calm one every level has unless it says otherwise.
     surface = surface or tuple(round(min(1.0, 0.12 + c * 1.45), 2) for c in water)
-    return dict(sky=sky, skyLight=skyLight, sunColor=sun, fogStart=fog[0], fogEnd=fog[1], water=water, surface=surface,
-                waterFogStart=wfog[0], waterFogEnd=wfog[1], sand=sand)
+    p = dict(sky=sky, skyLight=skyLight, sunColor=sun, fogStart=fog[0], fogEnd=fog[1], water=water, surface=surface,
+             waterFogStart=wfog[0], waterFogEnd=wfog[1], sand=sand)
+    if waves: p.update(waveHeight=waves[0], waveLength=waves[1], waveSpeed=waves[2], waveShade=waves[3], waveCells=waves[4])
+    return p
 PALETTES = {
     "first_catch": P_((0.62, 0.84, 0.98), (0.05, 0.42, 0.55), (0.93, 0.83, 0.6)),
     "shallows": P_((0.64, 0.88, 0.98), (0.1, 0.55, 0.6), (0.95, 0.88, 0.68), wfog=(6, 70)),
@@ -132,7 +139,7 @@ PALETTES = {
     "whirlpool": P_((0.62, 0.72, 0.9), (0.05, 0.25, 0.5), (0.85, 0.8, 0.65)),
     "reef_gauntlet": P_((0.55, 0.85, 1.0), (0.03, 0.48, 0.62), (0.96, 0.86, 0.62), wfog=(5, 62)),
     "storm_run": P_((0.3, 0.33, 0.37), (0.05, 0.16, 0.2), (0.55, 0.55, 0.52), skyLight=(0.36, 0.39, 0.43),
-                    sun=(0.34, 0.35, 0.37), fog=(8, 75), wfog=(2, 32), surface=(0.2, 0.3, 0.34)),
+                    sun=(0.34, 0.35, 0.37), fog=(8, 75), wfog=(2, 32), surface=(0.2, 0.3, 0.34), waves=(0.7, 18, 6, 0.55, 60)),
 }
 
 class Snap(dict):
