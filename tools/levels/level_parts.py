@@ -26,12 +26,31 @@ def mesh(shape, color, **p):
     for k, v in p.items(): m[k] = r(v)
     return [{"type": "MeshFilter", "mesh": m}, {"type": "MeshRenderer", "color": r(list(color))}]
 
+# The side of the sea surface each kind of prop belongs on, for its WaterSide mark (keltrona check
+# holds a marked prop's meshes to it): growth, the sea bed and the wreck under water, what stands
+# on a quay or a shore above it. Kinds not named here (quays, arches, crags, floats on the surface)
+# may stand across it; a post, a pillar or a ledge goes by where it reaches.
+UNDER = {'Kelp', 'Blade', 'Weed', 'Coral', 'Fan', 'Shell', 'Rock', 'SeaFloor', 'Hull', 'Keel', 'Deck', 'Cabin', 'Mast', 'Yard', 'Rib'}
+ABOVE = {'PalmTrunk', 'PalmLeaves', 'Crate', 'Bollard', 'Raft', 'CliffTop', 'QuayPlanks'}
+AUTO = object()
+
 class Scenery:
     def __init__(self): self.items = []; self.n = {}; self.beds = []
-    def add(self, base, pos, shape, color, rot=None, scale=None, **p):
+    def add(self, base, pos, shape, color, rot=None, scale=None, side=AUTO, **p):
+        # side: True under water, False above it, None either (a rock breaking the surface); by
+        # default the kind's (UNDER, ABOVE), and a barrel or a float by where it lies.
         k = self.n.get(base, 0); self.n[base] = k + 1
         name = base if k == 0 and base[-1].isdigit() is False and base not in ('Rock','Weed','Coral','Kelp','Buoy','Pillar','Fan','Stone','Post','Plank','Arch','Shell','Barrel','Blade') else base + str(k)
-        self.items.append(obj(name, pos, rot, scale, mesh(shape, color, **p)))
+        comps = mesh(shape, color, **p)
+        if side is AUTO:
+            side = True if base in UNDER else False if base in ABOVE else None
+            if base == 'Barrel': side = pos[1] < 0
+            if base == 'Buoy' and pos[1] < -1: side = True
+            if base in ('Post', 'Pillar') and pos[1] + p['height'] / 2 < 0: side = True
+            if base == 'Ledge': side = False if pos[1] > 0.25 else True if pos[1] < -0.25 else None
+        if side is not None:
+            comps.append({"type": "WaterSide"} if side else {"type": "WaterSide", "underwater": False})
+        self.items.append(obj(name, pos, rot, scale, comps))
     # pieces
     def quay(self, z0, z1, top=1.0, x=0.0, width=4.0, color=(0.55,0.55,0.58), planks=(0.55,0.38,0.22), name="Quay"):
         h = top + 6.0
@@ -51,8 +70,8 @@ class Scenery:
         # Keep the key order of the other objects: name, tag, layer, transform.
         for k in ("transform", "components", "children"):
             if k in item: item[k] = item.pop(k)
-    def rock(self, pos, color=(0.55,0.55,0.58), s=(2,1.3,1.7), yaw=0, radius=0.8):
-        self.add("Rock", pos, "sphere", color, rot=(0,yaw,10), scale=s, radius=radius, segments=6, rings=4)
+    def rock(self, pos, color=(0.55,0.55,0.58), s=(2,1.3,1.7), yaw=0, radius=0.8, side=AUTO):
+        self.add("Rock", pos, "sphere", color, rot=(0,yaw,10), scale=s, radius=radius, segments=6, rings=4, side=side)
     def weed(self, pos, color=(0.22,0.62,0.3), h=2.8, lean=6):
         self.add("Weed", pos, "capsule", color, rot=(0,0,lean), radius=0.14, height=h, segments=5, rings=2)
     def kelp(self, pos, h=6.0, color=(0.3,0.5,0.18), lean=4, blades=False):
@@ -294,7 +313,7 @@ def level_look(name, scenery, palette):
         if k not in palette: continue  # the waves: a calm sea unless the level says otherwise
         look[k] = r(list(palette[k])) if isinstance(palette[k], tuple) else r(palette[k])
     for bed in scenery.beds:
-        bed["components"][-1]["color"] = look["sand"]
+        next(c for c in bed["components"] if c["type"] == "MeshRenderer")["color"] = look["sand"]
     look["seaBed"] = ["/%s/Scenery/%s" % (name, bed["name"]) for bed in scenery.beds]
     return look
 

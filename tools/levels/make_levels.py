@@ -229,7 +229,7 @@ def levels():
     S, P, Z = start()
     S.box("Cliff", (0, -1.5, -5), (6, 13, 16), (0.48, 0.44, 0.4))
     S.box("CliffTop", (0, 5.05, -5), (5.6, 0.1, 15.8), (0.36, 0.55, 0.3))
-    S.rock((-2, 5.3, -9), (0.45, 0.42, 0.4), s=(1.4, 1, 1.2))
+    S.rock((-2, 5.3, -9), (0.45, 0.42, 0.4), s=(1.4, 1, 1.2), side=False)
     cliffs(S, top=5, face=3)
     S.floor(0, 90)
     S.garden(16, 86, 5, 17, rock=(0.42, 0.42, 0.46), weed=(0.25, 0.5, 0.35))
@@ -246,7 +246,7 @@ def levels():
     # ---- Stepping Stones: hops over rocks and a raft above the water, then the dive.
     S, P, Z = start()
     S.quay(-12, 0)
-    S.rock((0, 0.1, 7), (0.5, 0.5, 0.52), s=(2.2, 1.5, 2.2), radius=1.0)
+    S.rock((0, 0.1, 7), (0.5, 0.5, 0.52), s=(2.2, 1.5, 2.2), radius=1.0, side=None)  # the stone hopped on
     S.box("Raft", (-0.35, 0.6, 15.5), (2.2, 0.4, 3), (0.62, 0.45, 0.25))
     S.barrel((-0.9, 1.25, 15.2), rot=(90, 0, 0))
     S.floor(0, 95)
@@ -375,10 +375,10 @@ def levels():
     # ---- Gull Point: close under the surface by a rocky point, aiming up out of the water.
     S, P, Z = start()
     S.quay(-12, 0.5, color=(0.58, 0.55, 0.5))
-    S.rock((-10.5, -1, 30), (0.55, 0.52, 0.48), s=(4, 3.5, 5), radius=1.2)
+    S.rock((-10.5, -1, 30), (0.55, 0.52, 0.48), s=(4, 3.5, 5), radius=1.2, side=None)  # the point, out of the sea
     S.add("PalmTrunk", (-10.5, 4.5, 30), "cylinder", (0.5, 0.38, 0.25), rot=(0, 0, 8), radius=0.2, height=4, segments=6)
     S.add("PalmLeaves", (-10.8, 6.6, 30), "cone", (0.25, 0.6, 0.25), rot=(180, 0, 0), radius=1.6, height=0.8, segments=7)
-    S.rock((-10, -0.5, 56), (0.55, 0.52, 0.48), s=(3, 3, 3.5), radius=1.2)
+    S.rock((-10, -0.5, 56), (0.55, 0.52, 0.48), s=(3, 3, 3.5), radius=1.2, side=None)
     S.buoy((-1.5, 0.1, 44), (1, 0.85, 0.2))
     S.floor(0, 95, y=-5.4)
     S.garden(8, 92, 6, 61, floor_y=-5.4)
