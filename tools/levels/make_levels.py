@@ -92,10 +92,17 @@ def cliffs(S, top, face):
     for k, y in enumerate((top - 2.2, top - 4.6, top - 6.8)):
         S.box("Ledge", (0.3 * (k - 1), y, face + 0.15), (5.2 - k * 0.6, 0.35, 0.5), DARK)
 
-def side_view(Z, name, pos, height, dist):
+def side_view(Z, name, pos, height, dist, **f):
     """From here the rig's side view watches from the right (a jump seen in profile), its height
-    locked above the water; the splash then takes the camera under the surface with the diver."""
-    Z.append(camera(name, pos, VD(height, dist=dist)))
+    locked above the water; the splash then takes the camera under the surface with the diver. A
+    camera change that leaves the run's speed as it is (clearing the other zones' effects would end
+    a sprint); its target still goes to the arm, so the splash's switch takes it out of the camera's
+    group again."""
+    view = VD(height, dist=dist)
+    g = ahead_target(); g.pop("clearOtherModifiersEffects")
+    g.update(changeCamera=True, **cam_change(view)); g.update(f)
+    set_view(view)
+    Z.append(zone(name, pos, **g))
 
 def rain():
     """Rain over the diver: thin streaks falling fast from a disc above him that moves with him,
@@ -217,6 +224,9 @@ def levels():
     Z.append(turn("LookLeft", (0, 1, -8.6), (0, 0, 0), (0, -35, 0), t=0.4, changeSpeed=True, playerMoveSpeed=8, speedLerpTime=0.3))
     Z.append(turn("LookRight", (0, 1, -6.5), (0, -35, 0), (0, 35, 0), t=0.6, ref=(0, -35, 0)))
     Z.append(turn("LookAhead", (0, 1, -3), (0, 35, 0), (0, 0, 0), t=0.4, ref=(0, 35, 0)))
+    # The big jump seen in profile from the right, the camera already there as he leaves the pier;
+    # the splash keeps the side view and takes it under with him.
+    side_view(Z, "SideJump", (0, 1, 1), 2.5, 13)
     jump_in(S, P, Z, 4, (0, -4, 18), (0, 6, 10), speed_after=4, land_t=0.6, takeoff_gap=2.0,
             cam=VD(-1.6, dist=13))
     P += [point("Swim1", (0, -4, 30)), point("Swim2", (0, -3, 46)), point("Rest", (0, -3, 66))]
