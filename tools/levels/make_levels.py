@@ -92,13 +92,13 @@ def cliffs(S, top, face):
     for k, y in enumerate((top - 2.2, top - 4.6, top - 6.8)):
         S.box("Ledge", (0.3 * (k - 1), y, face + 0.15), (5.2 - k * 0.6, 0.35, 0.5), DARK)
 
-def side_view(Z, name, pos, height, dist, **f):
+def side_view(Z, name, pos, height, dist, view=None, **f):
     """From here the rig's side view watches from the right (a jump seen in profile), its height
     locked above the water; the splash then takes the camera under the surface with the diver. A
     camera change that leaves the run's speed as it is (clearing the other zones' effects would end
     a sprint); its target still goes to the arm, so the splash's switch takes it out of the camera's
     group again."""
-    view = VD(height, dist=dist)
+    view = view or VD(height, dist=dist)
     g = ahead_target(); g.pop("clearOtherModifiersEffects")
     g.update(changeCamera=True, **cam_change(view)); g.update(f)
     set_view(view)
@@ -244,12 +244,14 @@ def levels():
     S.floor(0, 90)
     S.garden(16, 86, 5, 17, rock=(0.42, 0.42, 0.46), weed=(0.25, 0.5, 0.35))
     P.append(point("Start", (0, 5, -10)))
+    # The drop seen from the right and a little behind, from the cliff's edge down into the sea.
+    side_view(Z, "SideDrop", (0, 5, -1.5), None, None, view=V(6.0, yaw=-70, dist=13, pitch=2))
     jump_in(S, P, Z, 2, (0, -5, 18), (0, 10, 7), y0=5, speed_after=3.2, land_t=2,
-            cam=V(-2.0, dist=9, pitch=2))
+            cam=V(-2.0, yaw=-65, dist=11, pitch=4))
     P += [point("Deep1", (0, -5.6, 30)), point("Deep2", (0, -6, 44)), point("Rise", (0, -3.5, 58)), point("Rest", (0, -3.5, 78))]
     Z.append(hunt("FloorHunt", (0, -5.4, 26), 0.3, (0, -2.5, 37), (0, -6.8, 37), 1.5))
     Z.append(hunt_end("FloorHuntEnd", (0, -5.8, 34.5)))
-    Z.append(camera("Brighter", (0, -5.2, 50), V(-3.2, dist=8, pitch=-4)))
+    Z.append(camera("Brighter", (0, -5.2, 50), V(-3.2, yaw=-65, dist=10, pitch=-4)))
     Z.append(end("EndZone", (0, -3.5, 66)))
     L["cliff_dive"] = ("Cliff Dive", S, P, Z, {"y_offset": 4})
 
