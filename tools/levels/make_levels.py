@@ -555,8 +555,10 @@ def sea_life(slug, name):
         W.gem("Gap2", (-0.3, -5.2, 61))
     elif slug == "long_pier":
         W.school("bluefin", "Sweep", (0, -3.6, 46), 4, 2.6, spread=1.3, seed=11)
-        W.gull("LookLeft", (-1.2, 4.0, 9), 4.0)
-        W.gull("LookLeft", (3.0, 6.4, 12), 4.4)  # aside and high: the short pier brings the camera under its flight
+        # Perched on the pier's last posts until the runner sends them up: nothing hangs in the sky
+        # before its zone releases it.
+        W.gull("LookLeft", (-1.7, 1.75, 2), 4.0)
+        W.gull("LookLeft", (1.7, 1.75, -2), 4.4)
     elif slug == "cliff_dive":
         W.school("puffer", "FloorHunt", (0, -5.6, 32), 3, 0.8, spread=0.7, seed=13)
         W.gem("FloorHunt", (0.3, -6.5, 33))
