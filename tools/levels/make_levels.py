@@ -201,7 +201,8 @@ def levels():
         S.kelp((-2.5 - (i % 3) * 1.6, -6.9, z + (i % 2)), h=4.6 + (i % 4) * 0.55, blades=i % 2 == 0)
     for z in (20, 41, 63): S.rock((-1.5, -6.3, z), (0.45, 0.5, 0.45), s=(2.5, 1.6, 2))
     P.append(point("Start", (0, 1, -10)))
-    jump_in(S, P, Z, 4, (0, -4, 15), (0, 4.5, 8), speed_after=3.5,
+    Z.append(speed("Run", (0, 1, -9), 6, 0.5))  # a quick run to the jump: the first hunt comes sooner
+    jump_in(S, P, Z, 4, (0, -4, 15), (0, 4.5, 8), speed_after=4.2,
             cam=V(-1.6, yaw=-18, dist=8, pitch=8))
     for i, (y, z) in enumerate([(-2, 22), (-5, 29), (-2.5, 36), (-5, 44), (-2, 52), (-4.5, 60), (-3, 68), (-3, 85)]):
         P.append(point("Weave%d" % (i + 1), (0, y, z)))
@@ -266,6 +267,7 @@ def levels():
     P.append(point("Start", (0, 1, -10)))
     P.append(point("QuayEnd", (0, 1, 0)))
     P.append(arc("Hop1", (0, 1, 0), (0, 1.6, 6.4), (0, 4, 3)))
+    Z.append(speed("Run", (0, 1, -9), 6, 0.5))  # a quick run to the first hop: the hunt comes sooner
     P.append(point("Stone", (0, 1.6, 7.6)))
     P.append(arc("Hop2", (0, 1.6, 7.6), (0, 0.8, 14.5), (0, 4.8, 11)))
     P.append(point("RaftEnd", (0, 0.8, 16.5)))
