@@ -377,6 +377,7 @@ def levels():
     S.arch((-6.5, -3, 34), radius=3.2)
     S.garden(10, 96, 5, 59, coral=(0.7, 0.4, 0.9))
     P.append(point("Start", (0, 1, -10)))
+    Z.append(speed("Run", (0, 1, -9), 6, 0.5))  # a quick run to the jump: the first hunt comes sooner
     jump_in(S, P, Z, 3, (0, -3, 13), (0, 5, 6), speed_after=4)
     P += [point("Swim1", (0, -3, 20)), point("Dip", (0, -5.5, 28))]
     loop(P, Z, "Loop", 34, -3, 2.5, 4, pre=(0, -5.3, 27))
@@ -419,6 +420,7 @@ def levels():
     for z in (30, 44, 56, 70): S.kelp((-4.5, -6.9, z), h=5, color=(0.2, 0.35, 0.25))
     S.garden(6, 22, 5, 67); S.garden(78, 106, 5, 71)
     P.append(point("Start", (0, 1, -10)))
+    Z.append(speed("Run", (0, 1, -9), 6, 0.5))  # a quick run to the jump: the first hunt comes sooner
     jump_in(S, P, Z, 3, (0, -3, 13), (0, 5, 6), speed_after=4)
     P += [point("Edge", (0, -3.5, 24)), point("Down", (0, -6, 34)), point("Bottom", (0, -6.2, 50)), point("Climb", (0, -5.5, 62)), point("Out", (0, -3, 76)), point("Up", (0, -0.5, 88)), point("Rest", (0, -0.5, 105))]
     Z.append(camera("IntoTheDeep", (0, -3.7, 26), V(-4.4, dist=8, pitch=10), changeSpeed=True, playerMoveSpeed=3, speedLerpTime=1.5))
@@ -434,6 +436,7 @@ def levels():
     S.quay(-12, 3, color=(0.55, 0.55, 0.6))
     S.floor(0, 100)
     P.append(point("Start", (0, 1, -10)))
+    Z.append(speed("Run", (0, 1, -9), 6, 0.5))  # a quick run to the jump: the first hunt comes sooner
     jump_in(S, P, Z, 3, (0, -3, 13), (0, 5, 6), speed_after=4.5,
             cam=V(-0.6, dist=8, pitch=14))
     legs = [(-2.5, 22), (2.5, 30), (-2.5, 38), (2.5, 46), (0, 52)]
@@ -469,6 +472,7 @@ def levels():
     S.arch((-6.5, -3, 28), radius=3.3, color=(0.45, 0.5, 0.55)); S.arch((-6.5, -3, 52), radius=3.3, color=(0.45, 0.5, 0.55))
     S.garden(8, 116, 5, 79, coral=(0.4, 0.8, 0.9))
     P.append(point("Start", (0, 1, -10)))
+    Z.append(speed("Run", (0, 1, -9), 6, 0.5))  # a quick run to the jump: the first hunt comes sooner
     jump_in(S, P, Z, 3, (0, -3, 13), (0, 5, 6), speed_after=5)
     P += [point("Dip", (0, -5.5, 22))]
     loop(P, Z, "LoopA", 28, -3, 2.5, 5, pre=(0, -5.4, 21), x_shift=1.0)
