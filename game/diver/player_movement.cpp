@@ -14,6 +14,7 @@
 #include "game/diver/grapple_effect.h"
 #include "game/diver/harpoon.h"
 #include "game/diver/move_modifier.h"
+#include "game/diver/shot_line.h"
 #include "game/flow/execution_order.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_handler.h"
@@ -410,16 +411,22 @@ void PlayerMovement::ShootHook() {
   if (!rope || !muzzle || !harpoon || !harpoonScript) {
     throw std::runtime_error(Owner().Path() + ": the diver needs grappleEffect, shootPos and harpoonTransform (with its Harpoon) to shoot");
   }
+  const Vec3 from = muzzle->Position();
+  // How far along the aim line the catchable it meets is (the line's length on screen at the shot),
+  // looked up before anything of the shot moves; null when the shot has nothing in line.
+  nlohmann::json target = nullptr;
+  if (game::Trace::On()) {
+    if (const auto inLine = CatchableInLine(*this)) target = glm::length(*inLine - from);
+  }
   _isHarpoonOnAir = true;
   _harpoonOutward = true;
-  const Vec3 from = muzzle->Position();
   const Vec3 point = from + muzzle->Forward() * 50.0f;
   rope->DoGrapple(point);
   harpoonScript->BeginShot();
   harpoon->SetParent(nullptr, true);
   UpdatePhase.Append(this, &PlayerMovement::SetHarpoonToLine);
   if (game::Trace::On()) {
-    game::Trace::Event("shot", {{"from", {from.x, from.y, from.z}}, {"to", {point.x, point.y, point.z}}});
+    game::Trace::Event("shot", {{"from", {from.x, from.y, from.z}}, {"to", {point.x, point.y, point.z}}, {"target", target}});
   }
   PlayWeaponPuffEffect();
   if (AudioManager* audio = AudioManager::instance.Get()) audio->Play_WeaponShotSound();

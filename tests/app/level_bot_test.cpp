@@ -1,8 +1,8 @@
 // The bot wins every level template of the game scene's list through the real executable: it taps
 // start through the pointer path, the diver runs the template's path, every zone acts once and in
 // path order, and the end zone completes the level with its goals met; the template asks for a
-// catch and each of its hunts gives the bot a shot and ends soon after its last. One test per
-// template.
+// catch, each of its hunts gives the bot a shot and ends soon after its last, and every shot meets
+// its catch some way out along the aim line. One test per template.
 
 #include <gtest/gtest.h>
 
@@ -104,6 +104,18 @@ TEST_P(BotWinsTemplate, EveryZoneActsOnceInPathOrderAndTheEndZoneCompletesTheLev
     }
   }
   EXPECT_GE(hunts, 1) << t.file << " has no hunt";
+  // Each shot at a catchable meets it well out along the bold aim line, not at the gun, so the
+  // player sees the line reach what it will catch (the trace's shot target: the distance from the
+  // muzzle to where the line meets the catchable; null for a shot that left with nothing in line).
+  constexpr double kLeastTargetDistance = 3.0;
+  int aimed = 0;
+  for (const auto& shot : Named(events, "shot")) {
+    if (shot["target"].is_null()) continue;
+    ++aimed;
+    EXPECT_GE(shot["target"].get<double>(), kLeastTargetDistance)
+        << t.file << ": the shot at frame " << shot["frame"] << " met its catch near the gun";
+  }
+  EXPECT_GE(aimed, 1) << t.file << ": no shot had a catchable in line";
   // The win moved the counter on and the way out of the end screen saved it.
   const nlohmann::json progress = app.Progress();
   ASSERT_TRUE(progress.is_object());

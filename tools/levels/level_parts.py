@@ -26,12 +26,31 @@ def mesh(shape, color, **p):
     for k, v in p.items(): m[k] = r(v)
     return [{"type": "MeshFilter", "mesh": m}, {"type": "MeshRenderer", "color": r(list(color))}]
 
+# The side of the sea surface each kind of prop belongs on, for its WaterSide mark (keltrona check
+# holds a marked prop's meshes to it): growth, the sea bed and the wreck under water, what stands
+# on a quay or a shore above it. Kinds not named here (quays, arches, crags, floats on the surface)
+# may stand across it; a post, a pillar or a ledge goes by where it reaches.
+UNDER = {'Kelp', 'Blade', 'Weed', 'Coral', 'Fan', 'Shell', 'Rock', 'SeaFloor', 'Hull', 'Keel', 'Deck', 'Cabin', 'Mast', 'Yard', 'Rib'}
+ABOVE = {'PalmTrunk', 'PalmLeaves', 'Crate', 'Bollard', 'Raft', 'CliffTop', 'QuayPlanks'}
+AUTO = object()
+
 class Scenery:
     def __init__(self): self.items = []; self.n = {}; self.beds = []
-    def add(self, base, pos, shape, color, rot=None, scale=None, **p):
+    def add(self, base, pos, shape, color, rot=None, scale=None, side=AUTO, **p):
+        # side: True under water, False above it, None either (a rock breaking the surface); by
+        # default the kind's (UNDER, ABOVE), and a barrel or a float by where it lies.
         k = self.n.get(base, 0); self.n[base] = k + 1
         name = base if k == 0 and base[-1].isdigit() is False and base not in ('Rock','Weed','Coral','Kelp','Buoy','Pillar','Fan','Stone','Post','Plank','Arch','Shell','Barrel','Blade') else base + str(k)
-        self.items.append(obj(name, pos, rot, scale, mesh(shape, color, **p)))
+        comps = mesh(shape, color, **p)
+        if side is AUTO:
+            side = True if base in UNDER else False if base in ABOVE else None
+            if base == 'Barrel': side = pos[1] < 0
+            if base == 'Buoy' and pos[1] < -1: side = True
+            if base in ('Post', 'Pillar') and pos[1] + p['height'] / 2 < 0: side = True
+            if base == 'Ledge': side = False if pos[1] > 0.25 else True if pos[1] < -0.25 else None
+        if side is not None:
+            comps.append({"type": "WaterSide"} if side else {"type": "WaterSide", "underwater": False})
+        self.items.append(obj(name, pos, rot, scale, comps))
     # pieces
     def quay(self, z0, z1, top=1.0, x=0.0, width=4.0, color=(0.55,0.55,0.58), planks=(0.55,0.38,0.22), name="Quay"):
         h = top + 6.0
@@ -51,8 +70,8 @@ class Scenery:
         # Keep the key order of the other objects: name, tag, layer, transform.
         for k in ("transform", "components", "children"):
             if k in item: item[k] = item.pop(k)
-    def rock(self, pos, color=(0.55,0.55,0.58), s=(2,1.3,1.7), yaw=0, radius=0.8):
-        self.add("Rock", pos, "sphere", color, rot=(0,yaw,10), scale=s, radius=radius, segments=6, rings=4)
+    def rock(self, pos, color=(0.55,0.55,0.58), s=(2,1.3,1.7), yaw=0, radius=0.8, side=AUTO):
+        self.add("Rock", pos, "sphere", color, rot=(0,yaw,10), scale=s, radius=radius, segments=6, rings=4, side=side)
     def weed(self, pos, color=(0.22,0.62,0.3), h=2.8, lean=6):
         self.add("Weed", pos, "capsule", color, rot=(0,0,lean), radius=0.14, height=h, segments=5, rings=2)
     def kelp(self, pos, h=6.0, color=(0.3,0.5,0.18), lean=4, blades=False):
@@ -200,7 +219,11 @@ def surfacing(name, pos, offset=(0,1,0), **f):
     VIEW[0] = None
     return zone(name, pos, changeCamera=True, moveCamToPlayer=True, addOffset=True, offsetValue=offset,
                 changeOcean=True, showOcean=True, oceanLerpTime=0.8, **f)
-def hunt(name, pos, scale, sweep_from, sweep_to, sweep_speed, lerp=0.3, size=(6,8,1.2), view=None, **f):
+# How far beyond the level's sweep the aim line meets the bed: a long line puts what it crosses on
+# the way well out from the gun.
+SWEEP_BEYOND = 6
+def hunt(name, pos, scale, sweep_from, sweep_to, sweep_speed, lerp=0.3, size=(6,8,1.2), view=None, beyond=SWEEP_BEYOND, own_end=False, **f):
+    # own_end: the hunt's end stays where the level put it (a hunt laid out by hand around its catches).
     # Slow time, allow the shot, raise the gun and sweep the aim target across the catch. With a view
     # of its own (a shot in the air), the hunt switches to it.
     if view is not None:
@@ -211,14 +234,14 @@ def hunt(name, pos, scale, sweep_from, sweep_to, sweep_speed, lerp=0.3, size=(6,
         # Under water the gun sweeps across the sea bed ahead, side to side: the aim line needs the
         # bed behind it to show, and the catches wait between the diver and the bed.
         fy = FLOOR[0] + 0.1
-        zt = sweep_from[2] + 4
+        zt = sweep_from[2] + beyond
         old = math.dist(sweep_from, sweep_to)
         left = sweep_from[1] > sweep_to[1]
         x0 = sweep_from[0]
         a, b = (x0 - 4, fy, zt), (x0 + 4, fy, zt + 4)
         sweep_from, sweep_to = (a, b) if left else (b, a)
         sweep_speed = round(sweep_speed * math.dist(a, b) / old, 2)
-        HUNTS[name] = (pos[2], pos[1], FLOOR[0])
+        HUNTS[name] = (pos[2], pos[1], FLOOR[0], zt if not own_end else None)
     return zone(name, pos, size=size, clearOtherModifiersEffects=True, isTimeScaleChanger=True, timeScale=scale, lerpTime=lerp,
                 changeAttackPhase=True, canAttack=True, armRotation=True, layerFinalWeight=1, layerWeightLerpTime=0.25,
                 animationData=AIM, hasTargetTransform=True, targetTransformMoveSpeed=sweep_speed,
@@ -285,15 +308,33 @@ def level_look(name, scenery, palette):
     """The level's palette as its LevelLook: the render settings it brings when spawned, and the sand
     of its sea beds (the floors laid without a colour of their own)."""
     look = {"type": "LevelLook"}
-    for k in ("sky", "skyLight", "sunColor", "fogStart", "fogEnd", "water", "surface", "waterFogStart", "waterFogEnd", "sand"):
+    for k in ("sky", "skyLight", "sunColor", "fogStart", "fogEnd", "water", "surface", "waterFogStart", "waterFogEnd", "sand",
+              "waveHeight", "waveLength", "waveSpeed", "waveShade", "waveCells"):
+        if k not in palette: continue  # the waves: a calm sea unless the level says otherwise
         look[k] = r(list(palette[k])) if isinstance(palette[k], tuple) else r(palette[k])
     for bed in scenery.beds:
-        bed["components"][-1]["color"] = look["sand"]
+        next(c for c in bed["components"] if c["type"] == "MeshRenderer")["color"] = look["sand"]
     look["seaBed"] = ["/%s/Scenery/%s" % (name, bed["name"]) for bed in scenery.beds]
     return look
 
+SHOT_LINE = 7.5  # the shortest stretch, along the path, from the diver to where the aim line meets the bed
+CATCH_CLEARANCE = 3.0  # and from the diver to the nearest of the hunt's catches
+def end_hunts_short(zones, nearest):
+    """Each underwater hunt ends while the bed its aim line sweeps is still SHOT_LINE ahead and its
+    nearest catch CATCH_CLEARANCE, or where the level put it when that is sooner: the catches wait
+    partway along the line (at a share of its drop to the bed), so the nearer the diver comes to the
+    bed's sweep or to them, the nearer the gun what comes in line would be."""
+    for i, z in enumerate(zones):
+        name = z["name"]
+        if name not in HUNTS or HUNTS[name][3] is None: continue
+        end = next(n for n in zones[i + 1:] if n["components"][0].get("isTimeScaleChanger") and n["components"][0].get("timeScale") == 1)
+        p = end["transform"]["position"]
+        last = min(p[2], HUNTS[name][3] - SHOT_LINE, nearest.get(name, p[2]) - CATCH_CLEARANCE)
+        p[2] = r(max(last, z["transform"]["position"][2] + 2.0))
+
 def level(path, name, scenery, pieces, zones, fish=0, gems=0, y_offset=None, extra=None, sea=None, palette=None):
     place_ahead_targets(zones)
+    end_hunts_short(zones, sea.nearest if sea is not None else {})
     close_level(zones)
     if sea is not None and sea.items:
         extra = (extra or []) + [{"name": "SeaLife", "children": sea.items}]
@@ -348,48 +389,59 @@ def write_level(path, root):
 # Sea life (prefabs/sea): instances under the level's SeaLife object, each tied to the zone that
 # releases it by path.
 class SeaLife:
-    def __init__(self, level_name): self.items = []; self.level = level_name; self.n = {}
+    def __init__(self, level_name): self.items = []; self.level = level_name; self.n = {}; self.nearest = {}
+    def _caught_at(self, zone, pos):
+        # The nearest catch of each underwater hunt, for the hunt's end (end_hunts_short).
+        if zone in HUNTS: self.nearest[zone] = min(self.nearest.get(zone, pos[2]), pos[2])
     def _name(self, base):
         k = self.n.get(base, 0) + 1; self.n[base] = k
         return "%s %d" % (base, k)
     def zone(self, z): return "/%s/Zones/%s" % (self.level, z)
     @staticmethod
-    def loop(c, radius, phase, x=0.0):
-        # A small six-point loop across the diver's view, as a fish circles in place.
+    def loop(c, radius, phase, x=0.0, rise=0.3):
+        # A small, flat six-point loop across the diver's view, as a fish circles in place (flat, so
+        # that it keeps to its share of the way down the aim line).
         pts = []
         for i in range(6):
             a = math.radians(phase + 60 * i)
-            pts.append(r([c[0] + x * math.cos(a), c[1] + radius * 0.6 * math.sin(a), c[2] + radius * math.cos(a)]))
+            pts.append(r([c[0] + x * math.cos(a), c[1] + radius * rise * math.sin(a), c[2] + radius * math.cos(a)]))
         return pts
     def fish(self, kind, zone, pos, speed, radius=1.3, phase=0, still=False, place=False):
         if place and zone in HUNTS:
+            # Placed where the hunt's line crosses, by hand: the hunt's end is the level's own.
             pos = (pos[0], self.catch_depth(zone, 0.4), HUNTS[zone][0] + 6.5)
+        elif not still:
+            self._caught_at(zone, pos)
         name = self._name({"clownfish": "Clownfish", "bluefin": "Bluefin", "puffer": "Puffer"}[kind])
         ov = {"Fish.triggerModifier": self.zone(zone)}
         if not still:
-            ov.update({"Fish.isMoveable": True, "Fish.path": self.loop(pos, radius, phase, x=0.5), "Fish.moveSpeed": speed})
+            ov.update({"Fish.isMoveable": True, "Fish.path": self.loop(pos, radius, phase, x=0.5, rise=0.6 if place else 0.3),
+                       "Fish.moveSpeed": speed})
         self.items.append({"prefab": "prefabs/sea/%s.json" % kind, "name": name,
                            "transform": {"position": r(list(pos)), "rotation": [0, 90, 0]}, "overrides": ov})
     @staticmethod
     def catch_depth(zone, share):
         # A height between the diver and the bed, where the sweeping aim line passes.
-        zs, yd, yf = HUNTS[zone]
+        zs, yd, yf, _ = HUNTS[zone]
         return yd + share * (yf - yd)
-    def school(self, kind, zone, centre, count, speed, spread=1.1, seed=1, ahead=7):
+    def school(self, kind, zone, centre, count, speed, spread=1.1, seed=1, ahead=9, share=0.4):
         # ahead: how far past the hunt's start the school waits; nearer, the first shot comes sooner.
+        # share: how far down from the diver toward the bed (a diver going down in the hunt wants more).
         if zone in HUNTS:
-            centre = (centre[0], self.catch_depth(zone, 0.4), HUNTS[zone][0] + ahead)
+            centre = (centre[0], self.catch_depth(zone, share), HUNTS[zone][0] + ahead)
             spread = min(spread, 0.9)
         k = seed
         for i in range(count):
             k = (k * 1103515245 + 12345) & 0x7fffffff
-            dy = ((k >> 8) % 100 / 100.0 - 0.5) * 2 * spread
-            dz = ((k >> 16) % 100 / 100.0 - 0.5) * 2.4 * spread
+            # Little spread up and down: a fish nearer the diver's height would come in line near the gun.
+            dy = ((k >> 8) % 100 / 100.0 - 0.5) * 2 * min(spread, 0.5)
+            dz = ((k >> 16) % 100 / 100.0 - 0.5) * 1.2 * spread
             dx = ((k >> 4) % 100 / 100.0 - 0.5) * 1.2
             self.fish(kind, zone, (centre[0] + dx, centre[1] + dy, centre[2] + dz), speed, radius=0.9 + (k >> 20) % 5 * 0.15, phase=(k >> 12) % 360)
     def gem(self, zone, pos):
         if zone in HUNTS:
-            pos = (pos[0], self.catch_depth(zone, 0.55), HUNTS[zone][0] + 8.5)
+            pos = (pos[0], self.catch_depth(zone, 0.55), HUNTS[zone][0] + 10.5)
+        self._caught_at(zone, pos)
         self.items.append({"prefab": "prefabs/sea/gem.json", "name": self._name("Gem"), "transform": {"position": r(list(pos))},
                            "overrides": {"Diamond.modifier": self.zone(zone)}})
     def shark(self, zone, pos, speed, yaw=180):

@@ -92,28 +92,42 @@ def cliffs(S, top, face):
     for k, y in enumerate((top - 2.2, top - 4.6, top - 6.8)):
         S.box("Ledge", (0.3 * (k - 1), y, face + 0.15), (5.2 - k * 0.6, 0.35, 0.5), DARK)
 
-def side_view(Z, name, pos, height, dist):
+def side_view(Z, name, pos, height, dist, view=None, **f):
     """From here the rig's side view watches from the right (a jump seen in profile), its height
-    locked above the water; the splash then takes the camera under the surface with the diver."""
-    Z.append(camera(name, pos, VD(height, dist=dist)))
+    locked above the water; the splash then takes the camera under the surface with the diver. A
+    camera change that leaves the run's speed as it is (clearing the other zones' effects would end
+    a sprint); its target still goes to the arm, so the splash's switch takes it out of the camera's
+    group again."""
+    view = view or VD(height, dist=dist)
+    g = ahead_target(); g.pop("clearOtherModifiersEffects")
+    g.update(changeCamera=True, **cam_change(view)); g.update(f)
+    set_view(view)
+    Z.append(zone(name, pos, **g))
 
 def rain():
-    """Rain over the diver: drops falling from a disc above him that moves with him, gone at the
-    surface."""
-    drops = {"type": "ParticleSystem", "startLifetime": [0.45, 0.5], "startSpeed": [17, 19], "startSize": [0.04, 0.07],
-             "startColor": [0.78, 0.82, 0.88, 0.6], "rateOverTime": 520, "shape": "cone", "shapeAngle": 3,
-             "shapeRadius": 9, "maxParticles": 320, "fadeOut": False, "seed": 7, "simulateInLocalSpace": True}
+    """Rain over the diver: thin streaks falling fast from a disc above him that moves with him,
+    slanted by the wind across the picture, gone at the surface."""
+    # Their life ends before they fall the 8.8 to the surface, at their fastest (25 a second, 95% of it down).
+    drops = {"type": "ParticleSystem", "startLifetime": [0.33, 0.36], "startSpeed": [23, 25], "startSize": [0.025, 0.04],
+             "startColor": [0.8, 0.84, 0.9, 0.55], "rateOverTime": 700, "shape": "cone", "shapeAngle": 2,
+             "shapeRadius": 9, "maxParticles": 320, "fadeOut": False, "seed": 7, "simulateInLocalSpace": True,
+             "look": "glow", "stretch": 0.03}
+    # Pitched down 72 degrees and turned a quarter about the vertical: falling with a lean to the
+    # right, as the wind drives it.
     return obj("Rain", comps=[{"type": "OceanFollower"}],
-               children=[obj("Drops", (0, 8.8, 5), rot=(90, 0, 0), comps=[drops])])
+               children=[obj("Drops", (-2.5, 8.8, 5), rot=(72, 90, 0), comps=[drops])])
 
 # Each level's palette: the sky (the background and far haze above water), the light from the sky
 # and the sun, the haze's reach, the water's tint and reach, the sea surface's colour and the sand
 # of its sea bed.
-def P_(sky, water, sand, skyLight=(0.6, 0.66, 0.7), sun=(0.62, 0.6, 0.54), fog=(40, 170), wfog=(4, 55), surface=None):
-    # The surface seen from above: the water's own tint, lighter.
+def P_(sky, water, sand, skyLight=(0.6, 0.66, 0.7), sun=(0.62, 0.6, 0.54), fog=(40, 170), wfog=(4, 55), surface=None, waves=None):
+    # The surface seen from above: the water's own tint, lighter. waves: (height, length, speed,
+    # shade, cells) of a sea rougher than the calm one every level has unless it says otherwise.
     surface = surface or tuple(round(min(1.0, 0.12 + c * 1.45), 2) for c in water)
-    return dict(sky=sky, skyLight=skyLight, sunColor=sun, fogStart=fog[0], fogEnd=fog[1], water=water, surface=surface,
-                waterFogStart=wfog[0], waterFogEnd=wfog[1], sand=sand)
+    p = dict(sky=sky, skyLight=skyLight, sunColor=sun, fogStart=fog[0], fogEnd=fog[1], water=water, surface=surface,
+             waterFogStart=wfog[0], waterFogEnd=wfog[1], sand=sand)
+    if waves: p.update(waveHeight=waves[0], waveLength=waves[1], waveSpeed=waves[2], waveShade=waves[3], waveCells=waves[4])
+    return p
 PALETTES = {
     "first_catch": P_((0.62, 0.84, 0.98), (0.05, 0.42, 0.55), (0.93, 0.83, 0.6)),
     "shallows": P_((0.64, 0.88, 0.98), (0.1, 0.55, 0.6), (0.95, 0.88, 0.68), wfog=(6, 70)),
@@ -132,7 +146,7 @@ PALETTES = {
     "whirlpool": P_((0.62, 0.72, 0.9), (0.05, 0.25, 0.5), (0.85, 0.8, 0.65)),
     "reef_gauntlet": P_((0.55, 0.85, 1.0), (0.03, 0.48, 0.62), (0.96, 0.86, 0.62), wfog=(5, 62)),
     "storm_run": P_((0.3, 0.33, 0.37), (0.05, 0.16, 0.2), (0.55, 0.55, 0.52), skyLight=(0.36, 0.39, 0.43),
-                    sun=(0.34, 0.35, 0.37), fog=(8, 75), wfog=(2, 32), surface=(0.2, 0.3, 0.34)),
+                    sun=(0.34, 0.35, 0.37), fog=(8, 75), wfog=(2, 32), surface=(0.2, 0.3, 0.34), waves=(0.7, 18, 6, 0.55, 60)),
 }
 
 class Snap(dict):
@@ -156,7 +170,7 @@ def levels():
     # A short jump lands close to the quay: the camera behind the diver comes in nearer, clear of it.
     jump_in(S, P, Z, -3, (0, -2.5, 5), (0, 3, 0.5), speed_after=2.5, land_t=1.0, takeoff_gap=1.0, cam=V(-0.7, dist=4.5))
     P += [point("Approach", (0, -2.5, 12)), point("Glide", (0, -2.5, 24)), point("Rest", (0, -2.5, 40))]
-    Z.append(hunt("SlowDown", (0, -2.5, 7), 0.35, (0, 0.5, 16), (0, -5.5, 16), 1.5, lerp=0.4))
+    Z.append(hunt("SlowDown", (0, -2.5, 7), 0.35, (0, 0.5, 16), (0, -5.5, 16), 1.5, lerp=0.4, beyond=4, own_end=True))
     Z.append(hunt_end("HuntOver", (0, -2.5, 15), lerp=0.6))
     Z.append(end("EndZone", (0, -2.5, 26)))
     L["first_catch"] = ("First Catch", S, P, Z, {})
@@ -187,13 +201,14 @@ def levels():
         S.kelp((-2.5 - (i % 3) * 1.6, -6.9, z + (i % 2)), h=4.6 + (i % 4) * 0.55, blades=i % 2 == 0)
     for z in (20, 41, 63): S.rock((-1.5, -6.3, z), (0.45, 0.5, 0.45), s=(2.5, 1.6, 2))
     P.append(point("Start", (0, 1, -10)))
-    jump_in(S, P, Z, 4, (0, -4, 15), (0, 4.5, 8), speed_after=3.5,
+    Z.append(speed("Run", (0, 1, -9), 6, 0.5))  # a quick run to the jump: the first hunt comes sooner
+    jump_in(S, P, Z, 4, (0, -4, 15), (0, 4.5, 8), speed_after=4.2,
             cam=V(-1.6, yaw=-18, dist=8, pitch=8))
     for i, (y, z) in enumerate([(-2, 22), (-5, 29), (-2.5, 36), (-5, 44), (-2, 52), (-4.5, 60), (-3, 68), (-3, 85)]):
         P.append(point("Weave%d" % (i + 1), (0, y, z)))
-    Z.append(hunt("Gap1", (0, -3.4, 31), 0.35, (0, -0.5, 40), (0, -6, 40), 2.2))
+    Z.append(hunt("Gap1", (0, -3.4, 31), 0.35, (0, -0.5, 40), (0, -6, 40), 2.2, beyond=4))
     Z.append(hunt_end("Gap1End", (0, -3.6, 37)))
-    Z.append(hunt("Gap2", (0, -3.2, 54), 0.35, (0, -6, 63), (0, -1, 63), 2.2))
+    Z.append(hunt("Gap2", (0, -3.2, 54), 0.35, (0, -6, 63), (0, -1, 63), 2.2, beyond=4))
     Z.append(hunt_end("Gap2End", (0, -4.1, 62)))
     Z.append(end("EndZone", (0, -3, 74)))
     L["kelp_forest"] = ("Kelp Forest", S, P, Z, {})
@@ -210,6 +225,9 @@ def levels():
     Z.append(turn("LookLeft", (0, 1, -8.6), (0, 0, 0), (0, -35, 0), t=0.4, changeSpeed=True, playerMoveSpeed=8, speedLerpTime=0.3))
     Z.append(turn("LookRight", (0, 1, -6.5), (0, -35, 0), (0, 35, 0), t=0.6, ref=(0, -35, 0)))
     Z.append(turn("LookAhead", (0, 1, -3), (0, 35, 0), (0, 0, 0), t=0.4, ref=(0, 35, 0)))
+    # The big jump seen in profile from the right, the camera already there as he leaves the pier;
+    # the splash keeps the side view and takes it under with him.
+    side_view(Z, "SideJump", (0, 1, 1), 2.5, 13)
     jump_in(S, P, Z, 4, (0, -4, 18), (0, 6, 10), speed_after=4, land_t=0.6, takeoff_gap=2.0,
             cam=VD(-1.6, dist=13))
     P += [point("Swim1", (0, -4, 30)), point("Swim2", (0, -3, 46)), point("Rest", (0, -3, 66))]
@@ -222,24 +240,26 @@ def levels():
     S, P, Z = start()
     S.box("Cliff", (0, -1.5, -5), (6, 13, 16), (0.48, 0.44, 0.4))
     S.box("CliffTop", (0, 5.05, -5), (5.6, 0.1, 15.8), (0.36, 0.55, 0.3))
-    S.rock((-2, 5.3, -9), (0.45, 0.42, 0.4), s=(1.4, 1, 1.2))
+    S.rock((-2, 5.3, -9), (0.45, 0.42, 0.4), s=(1.4, 1, 1.2), side=False)
     cliffs(S, top=5, face=3)
     S.floor(0, 90)
     S.garden(16, 86, 5, 17, rock=(0.42, 0.42, 0.46), weed=(0.25, 0.5, 0.35))
     P.append(point("Start", (0, 5, -10)))
+    # The drop seen from the right and a little behind, from the cliff's edge down into the sea.
+    side_view(Z, "SideDrop", (0, 5, -1.5), None, None, view=V(6.0, yaw=-70, dist=13, pitch=2))
     jump_in(S, P, Z, 2, (0, -5, 18), (0, 10, 7), y0=5, speed_after=3.2, land_t=2,
-            cam=V(-2.0, dist=9, pitch=2))
+            cam=V(-2.0, yaw=-65, dist=11, pitch=4))
     P += [point("Deep1", (0, -5.6, 30)), point("Deep2", (0, -6, 44)), point("Rise", (0, -3.5, 58)), point("Rest", (0, -3.5, 78))]
     Z.append(hunt("FloorHunt", (0, -5.4, 26), 0.3, (0, -2.5, 37), (0, -6.8, 37), 1.5))
     Z.append(hunt_end("FloorHuntEnd", (0, -5.8, 34.5)))
-    Z.append(camera("Brighter", (0, -5.2, 50), V(-3.2, dist=8, pitch=-4)))
+    Z.append(camera("Brighter", (0, -5.2, 50), V(-3.2, yaw=-65, dist=10, pitch=-4)))
     Z.append(end("EndZone", (0, -3.5, 66)))
     L["cliff_dive"] = ("Cliff Dive", S, P, Z, {"y_offset": 4})
 
     # ---- Stepping Stones: hops over rocks and a raft above the water, then the dive.
     S, P, Z = start()
     S.quay(-12, 0)
-    S.rock((0, 0.1, 7), (0.5, 0.5, 0.52), s=(2.2, 1.5, 2.2), radius=1.0)
+    S.rock((0, 0.1, 7), (0.5, 0.5, 0.52), s=(2.2, 1.5, 2.2), radius=1.0, side=None)  # the stone hopped on
     S.box("Raft", (-0.35, 0.6, 15.5), (2.2, 0.4, 3), (0.62, 0.45, 0.25))
     S.barrel((-0.9, 1.25, 15.2), rot=(90, 0, 0))
     S.floor(0, 95)
@@ -247,6 +267,7 @@ def levels():
     P.append(point("Start", (0, 1, -10)))
     P.append(point("QuayEnd", (0, 1, 0)))
     P.append(arc("Hop1", (0, 1, 0), (0, 1.6, 6.4), (0, 4, 3)))
+    Z.append(speed("Run", (0, 1, -9), 6, 0.5))  # a quick run to the first hop: the hunt comes sooner
     P.append(point("Stone", (0, 1.6, 7.6)))
     P.append(arc("Hop2", (0, 1.6, 7.6), (0, 0.8, 14.5), (0, 4.8, 11)))
     P.append(point("RaftEnd", (0, 0.8, 16.5)))
@@ -345,7 +366,7 @@ def levels():
     Z.append(hunt("Strike1", (0, -3.5, 24), 0.5, (0, 0.5, 36), (0, -7, 36), 5, lerp=0.2))
     Z.append(hunt_end("Strike1End", (0, -3.6, 33), lerp=0.2, changeSpeed=True, playerMoveSpeed=7, speedLerpTime=0.8))
     Z.append(hunt("Strike2", (0, -3.9, 48), 0.5, (0, 0.5, 60), (0, -7, 60), 5, lerp=0.2))
-    Z.append(hunt_end("Strike2End", (0, -3.5, 58), lerp=0.2))
+    Z.append(hunt_end("Strike2End", (0, -3.5, 56.5), lerp=0.2))
     Z.append(end("EndZone", (0, -3, 80)))
     L["shark_alley"] = ("Shark Alley", S, P, Z, {})
 
@@ -356,6 +377,7 @@ def levels():
     S.arch((-6.5, -3, 34), radius=3.2)
     S.garden(10, 96, 5, 59, coral=(0.7, 0.4, 0.9))
     P.append(point("Start", (0, 1, -10)))
+    Z.append(speed("Run", (0, 1, -9), 6, 0.5))  # a quick run to the jump: the first hunt comes sooner
     jump_in(S, P, Z, 3, (0, -3, 13), (0, 5, 6), speed_after=4)
     P += [point("Swim1", (0, -3, 20)), point("Dip", (0, -5.5, 28))]
     loop(P, Z, "Loop", 34, -3, 2.5, 4, pre=(0, -5.3, 27))
@@ -368,10 +390,10 @@ def levels():
     # ---- Gull Point: close under the surface by a rocky point, aiming up out of the water.
     S, P, Z = start()
     S.quay(-12, 0.5, color=(0.58, 0.55, 0.5))
-    S.rock((-10.5, -1, 30), (0.55, 0.52, 0.48), s=(4, 3.5, 5), radius=1.2)
+    S.rock((-10.5, -1, 30), (0.55, 0.52, 0.48), s=(4, 3.5, 5), radius=1.2, side=None)  # the point, out of the sea
     S.add("PalmTrunk", (-10.5, 4.5, 30), "cylinder", (0.5, 0.38, 0.25), rot=(0, 0, 8), radius=0.2, height=4, segments=6)
     S.add("PalmLeaves", (-10.8, 6.6, 30), "cone", (0.25, 0.6, 0.25), rot=(180, 0, 0), radius=1.6, height=0.8, segments=7)
-    S.rock((-10, -0.5, 56), (0.55, 0.52, 0.48), s=(3, 3, 3.5), radius=1.2)
+    S.rock((-10, -0.5, 56), (0.55, 0.52, 0.48), s=(3, 3, 3.5), radius=1.2, side=None)
     S.buoy((-1.5, 0.1, 44), (1, 0.85, 0.2))
     S.floor(0, 95, y=-5.4)
     S.garden(8, 92, 6, 61, floor_y=-5.4)
@@ -398,6 +420,7 @@ def levels():
     for z in (30, 44, 56, 70): S.kelp((-4.5, -6.9, z), h=5, color=(0.2, 0.35, 0.25))
     S.garden(6, 22, 5, 67); S.garden(78, 106, 5, 71)
     P.append(point("Start", (0, 1, -10)))
+    Z.append(speed("Run", (0, 1, -9), 6, 0.5))  # a quick run to the jump: the first hunt comes sooner
     jump_in(S, P, Z, 3, (0, -3, 13), (0, 5, 6), speed_after=4)
     P += [point("Edge", (0, -3.5, 24)), point("Down", (0, -6, 34)), point("Bottom", (0, -6.2, 50)), point("Climb", (0, -5.5, 62)), point("Out", (0, -3, 76)), point("Up", (0, -0.5, 88)), point("Rest", (0, -0.5, 105))]
     Z.append(camera("IntoTheDeep", (0, -3.7, 26), V(-4.4, dist=8, pitch=10), changeSpeed=True, playerMoveSpeed=3, speedLerpTime=1.5))
@@ -413,6 +436,7 @@ def levels():
     S.quay(-12, 3, color=(0.55, 0.55, 0.6))
     S.floor(0, 100)
     P.append(point("Start", (0, 1, -10)))
+    Z.append(speed("Run", (0, 1, -9), 6, 0.5))  # a quick run to the jump: the first hunt comes sooner
     jump_in(S, P, Z, 3, (0, -3, 13), (0, 5, 6), speed_after=4.5,
             cam=V(-0.6, dist=8, pitch=14))
     legs = [(-2.5, 22), (2.5, 30), (-2.5, 38), (2.5, 46), (0, 52)]
@@ -448,6 +472,7 @@ def levels():
     S.arch((-6.5, -3, 28), radius=3.3, color=(0.45, 0.5, 0.55)); S.arch((-6.5, -3, 52), radius=3.3, color=(0.45, 0.5, 0.55))
     S.garden(8, 116, 5, 79, coral=(0.4, 0.8, 0.9))
     P.append(point("Start", (0, 1, -10)))
+    Z.append(speed("Run", (0, 1, -9), 6, 0.5))  # a quick run to the jump: the first hunt comes sooner
     jump_in(S, P, Z, 3, (0, -3, 13), (0, 5, 6), speed_after=5)
     P += [point("Dip", (0, -5.5, 22))]
     loop(P, Z, "LoopA", 28, -3, 2.5, 5, pre=(0, -5.4, 21), x_shift=1.0)
@@ -532,12 +557,14 @@ def sea_life(slug, name):
         W.gem("Hunt2", (0, -3.3, 44))
     elif slug == "kelp_forest":
         W.school("bluefin", "Gap1", (0, -3.6, 37), 3, 2.0, seed=7)
-        W.school("clownfish", "Gap2", (0, -3.4, 60), 4, 1.5, seed=9)
+        W.school("clownfish", "Gap2", (0, -3.4, 60), 4, 1.5, seed=9, share=0.6)
         W.gem("Gap2", (-0.3, -5.2, 61))
     elif slug == "long_pier":
         W.school("bluefin", "Sweep", (0, -3.6, 46), 4, 2.6, spread=1.3, seed=11)
-        W.gull("LookLeft", (-1.2, 4.0, 9), 4.0)
-        W.gull("LookLeft", (3.0, 6.4, 12), 4.4)  # aside and high: the short pier brings the camera under its flight
+        # Perched on the pier's last posts until the runner sends them up: nothing hangs in the sky
+        # before its zone releases it.
+        W.gull("LookLeft", (-1.7, 1.75, 2), 4.0)
+        W.gull("LookLeft", (1.7, 1.75, -2), 4.4)
     elif slug == "cliff_dive":
         W.school("puffer", "FloorHunt", (0, -5.6, 32), 3, 0.8, spread=0.7, seed=13)
         W.gem("FloorHunt", (0.3, -6.5, 33))
@@ -556,12 +583,12 @@ def sea_life(slug, name):
         W.shark("HullHunt", (-1.5, -4.5, 54), 2.2)
     elif slug == "surf_hopper":
         W.school("clownfish", "Hunt1", (0, -2.8, 21), 3, 1.4, seed=37)
-        W.gull("Surface2", (0.3, 4.6, 66), 3.2, carry="gem")
+        W.gull("Surface2", (0.3, 6.5, 67), 3.2, carry="gem")
         W.gull("Surface2", (-1.0, 5.6, 69), 3.8)
     elif slug == "shark_alley":
         W.school("bluefin", "Strike1", (0, -3.5, 31), 4, 2.6, spread=1.3, seed=41)
         W.shark("Strike1", (0.5, -3.2, 41), 3.4)
-        W.school("bluefin", "Strike2", (0, -3.9, 55), 4, 2.6, spread=1.3, seed=43)
+        W.school("bluefin", "Strike2", (0, -3.9, 55), 4, 2.6, spread=1.3, seed=43, ahead=10)
         W.gem("Strike2", (0, -6.0, 56))
         W.shark("Strike2", (-1.0, -4.5, 66), 3.6)
     elif slug == "loop_lagoon":
@@ -591,7 +618,7 @@ def sea_life(slug, name):
         W.school("puffer", "Hunt3", (0, -3.2, 46), 2, 1.0, seed=83)
         W.gem("Hunt3", (0, -5.4, 47))
     elif slug == "storm_run":
-        W.gull("Surface", (1.5, 5.6, 70), 3.0, carry="gem")
+        W.gull("Surface", (1.5, 7.5, 71), 3.0, carry="gem")
         W.school("bluefin", "DeepHunt", (1.5, -5.5, 86), 4, 2.8, spread=1.3, seed=89)
         W.shark("DeepHunt", (0.5, -5.0, 96), 3.6)
         W.gem("DeepHunt", (1.5, -6.4, 87))
@@ -602,7 +629,7 @@ import os
 # What each level asks for: well under what its hunts offer, more as the levels get harder.
 GOALS = {
     "first_catch": (1, 0), "shallows": (2, 0), "kelp_forest": (3, 0), "long_pier": (1, 0), "cliff_dive": (2, 1),
-    "stepping_stones": (2, 0), "barrel_roll": (3, 0), "the_wreck": (2, 1), "surf_hopper": (2, 0), "shark_alley": (1, 0),
+    "stepping_stones": (2, 0), "barrel_roll": (2, 0), "the_wreck": (2, 1), "surf_hopper": (2, 0), "shark_alley": (1, 0),
     "loop_lagoon": (2, 0), "gull_point": (0, 1), "deep_water": (0, 1), "slalom": (1, 0), "whirlpool": (1, 0),
     "reef_gauntlet": (3, 1), "storm_run": (1, 1),
 }

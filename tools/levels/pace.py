@@ -3,7 +3,8 @@
     python3 tools/levels/pace.py run.jsonl [--json]
 
 per level played: the seconds from START to the first shot, the seconds of slow motion with nothing
-left to shoot, the shots, and the hunts. Times are the trace's `t` (real seconds).
+left to shoot, the shots, the hunts, and how far along the aim line the catchable was at each shot
+(the trace's shot `target`, the nearest and the median). Times are the trace's `t` (real seconds).
 
 A hunt runs from a time-scale change below 1 to the next change to 1. The bot shoots at whatever
 comes in line once the rope is home, so after a hunt's last shot and its last catch nothing came in
@@ -22,7 +23,7 @@ def levels(events):
         t = e.get("t", 0.0)
         if kind == "level_start":
             cur = {"template": e.get("template"), "start": t, "first_shot": None, "shots": 0, "catches": 0,
-                   "hunts": [], "result": None}
+                   "hunts": [], "result": None, "targets": []}
             hunt = None
             continue
         if cur is None:
@@ -34,6 +35,9 @@ def levels(events):
             if hunt is not None:
                 hunt["shots"] += 1
                 hunt["last"] = t
+        elif kind == "shot":
+            if e.get("target") is not None:
+                cur["targets"].append(e["target"])
         elif kind == "catch":
             cur["catches"] += 1
             if hunt is not None:
@@ -70,14 +74,16 @@ def main(argv):
         json.dump(played, sys.stdout, indent=1)
         print()
         return
-    print("| # | template | first shot (s) | idle slow motion (s) | shots | catches / goal | hunts: shots |")
-    print("|---|---|---|---|---|---|---|")
+    print("| # | template | first shot (s) | idle slow motion (s) | shots | catches / goal | hunts: shots | target at shots: nearest, median |")
+    print("|---|---|---|---|---|---|---|---|")
     for i, lv in enumerate(played, 1):
         first = "%.1f" % lv["first_shot"] if lv["first_shot"] is not None else "none"
         idle = sum(h["idle"] for h in lv["hunts"])
         per = " ".join(str(h["shots"]) for h in lv["hunts"])
         goal = (lv["targetFish"] or 0) + (lv["targetGems"] or 0)
-        print("| %d | %s | %s | %.1f | %d | %d / %d | %s |" % (i, lv["template"], first, idle, lv["shots"], lv["catches"], goal, per))
+        ds = sorted(lv["targets"])
+        ahead = "%.1f, %.1f" % (ds[0], ds[len(ds) // 2]) if ds else "-"
+        print("| %d | %s | %s | %.1f | %d | %d / %d | %s | %s |" % (i, lv["template"], first, idle, lv["shots"], lv["catches"], goal, per, ahead))
 
 
 if __name__ == "__main__":

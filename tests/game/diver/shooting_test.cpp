@@ -192,6 +192,37 @@ INSTANTIATE_TEST_SUITE_P(FrameTimes, SlowFrameShot,
                                            SlowShot{1.0f / 5.0f, 17.0f}, SlowShot{1.0f / 5.0f, 29.0f}),
                          testing_support::NamedByValue());
 
+// The trace's shot says how far along the aim line the catchable in line was as it left (what the
+// player saw the line meet), and nothing when nothing catchable was in line: an obstacle in front
+// hides the fish behind it.
+struct TracedShot {
+  float fishAhead;      // 0: no fish
+  float obstacleAhead;  // 0: no obstacle
+};
+void PrintTo(const TracedShot& c, std::ostream* os) { *os << "fish " << c.fishAhead << " obstacle " << c.obstacleAhead; }
+class ShotTarget : public ShootingTest, public ::testing::WithParamInterface<TracedShot> {};
+
+TEST_P(ShotTarget, TheShotTracesTheDistanceToTheCatchableInLine) {
+  const TracedShot& c = GetParam();
+  if (c.fishAhead > 0) Fish("Fish", c.fishAhead);
+  if (c.obstacleAhead > 0) Ball("Rock", c.obstacleAhead, "NonShootAble", kObstacleLayer);
+  diver->Shoot();
+  const auto shots = game::Trace::Events("shot");
+  ASSERT_EQ(shots.size(), 1u);
+  if (c.fishAhead > 0 && (c.obstacleAhead == 0 || c.obstacleAhead > c.fishAhead)) {
+    ASSERT_TRUE(shots[0]["target"].is_number()) << shots[0];
+    // The ray meets the ball's near side, its radius short of its centre.
+    EXPECT_NEAR(shots[0]["target"].get<double>(), c.fishAhead - 0.4, 1e-3);
+  } else {
+    EXPECT_TRUE(shots[0]["target"].is_null()) << shots[0];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ShotTarget,
+                         ::testing::Values(TracedShot{2.5f, 0.0f}, TracedShot{7.0f, 0.0f}, TracedShot{7.0f, 12.0f},
+                                           TracedShot{0.0f, 0.0f}, TracedShot{7.0f, 3.0f}),
+                         testing_support::NamedByValue());
+
 TEST_F(ShootingTest, AnObstacleInFrontOfACatchableTurnsTheRopeBack) {
   Ball("Rock", 6.0f, "NonShootAble", kObstacleLayer);
   HangingCatch& fish = Fish("Fish", 9.0f);

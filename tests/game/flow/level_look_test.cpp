@@ -42,6 +42,11 @@ void ExpectDrawnWith(const LevelLook& look) {
   ASSERT_TRUE(fader && fader->oceanSprite.Get()) << "the scene's sea surface";
   const engine::Color sea = fader->oceanSprite->color;
   EXPECT_EQ(engine::Color(sea.r, sea.g, sea.b, look.surface.a), look.surface);
+  EXPECT_EQ(fader->oceanSprite->waveHeight, look.waveHeight);
+  EXPECT_EQ(fader->oceanSprite->waveLength, look.waveLength);
+  EXPECT_EQ(fader->oceanSprite->waveSpeed, look.waveSpeed);
+  EXPECT_EQ(fader->oceanSprite->waveShade, look.waveShade);
+  EXPECT_EQ(fader->oceanSprite->waveCells, look.waveCells);
   ASSERT_FALSE(look.seaBed.empty());
   for (const auto& bed : look.seaBed) {
     ASSERT_NE(bed.Get(), nullptr);
@@ -73,6 +78,25 @@ TEST(LevelLook, EachSpawnedLevelBringsItsLookAndTheNextReplacesIt) {
   // Three templates in a row never repeat one, and their skies differ: each look really replaced the last.
   EXPECT_NE(skies[0], skies[1]);
   EXPECT_NE(skies[1], skies[2]);
+
+  // A storm's rough sea, then a level that says nothing of its waves: the sea is calm again.
+  LevelLook& storm = h.Make("Storm", nullptr, engine::Vec3(0.0f)).AddComponent<LevelLook>();
+  storm.waveHeight = 0.9f;
+  storm.waveLength = 14.0f;
+  storm.waveSpeed = 5.0f;
+  storm.waveShade = 0.5f;
+  storm.waveCells = 60;
+  storm.Apply();
+  const engine::SpriteRenderer& sea = *h.Scene().FindObjectOfType<OceanDisabler>(true)->oceanSprite;
+  EXPECT_EQ(sea.waveHeight, 0.9f);
+  EXPECT_EQ(sea.waveLength, 14.0f);
+  gm.PlayerScript()->ResetAnimator();
+  gm.OnBetweenLevels.Raise();
+  h.Step();
+  const LevelLook* calm = handler.CurrentLevel()->GetComponent<LevelLook>();
+  ASSERT_NE(calm, nullptr);
+  ExpectDrawnWith(*calm);
+  EXPECT_LT(sea.waveHeight, 0.5f) << "the calm level's sea";
 }
 
 // A level file with a look, checked as `keltrona check` does.
@@ -113,6 +137,11 @@ TEST_F(LevelLookChecks, NamesTheFileTheObjectAndTheFieldOfABadPalette) {
       {"haze that ends before it starts", R"(, "fogStart": 90, "fogEnd": 60)", "LevelLook.fogStart"},
       {"water haze that ends before it starts", R"(, "waterFogStart": 30, "waterFogEnd": 20)", "LevelLook.waterFogStart"},
       {"a sea bed that is not a mesh", R"(, "seaBed": ["/Cove"])", "LevelLook.seaBed"},
+      {"a rough sea", R"(, "waveHeight": 0.9, "waveLength": 14, "waveSpeed": 5, "waveShade": 0.5)", ""},
+      {"waves below the rest", R"(, "waveHeight": -0.2)", "LevelLook.waveHeight"},
+      {"waves with no length", R"(, "waveLength": 0)", "LevelLook.waveLength"},
+      {"a crest more than white", R"(, "waveShade": 1.5)", "LevelLook.waveShade"},
+      {"a surface of no cells", R"(, "waveCells": 0)", "LevelLook.waveCells"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,13 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/core/scene_object.h"
 #include "engine/data/asset_library.h"
 #include "engine/data/checks.h"
+#include "engine/data/instantiate.h"
+#include "engine/data/prefab.h"
+#include "engine/render/mesh_filter.h"
+#include "game/sea/water_side.h"
+#include "tests/app/level_list.h"
 #include "tests/game/diver/level_files.h"
+#include "tests/support/case_name.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -100,5 +108,46 @@ TEST_F(WaterSideChecks, APrefabOfSeaLifeIsNotHeldToTheSurfaceUntilALevelPlacesIt
   WriteLevel(R"({"name": "F", "components": [{"type": "Fish"}]}, {"name": "B", "components": [{"type": "Bird"}]})", false);
   EXPECT_EQ(CheckLines(), std::vector<std::string>{});
 }
+
+// Every prop of every level template that lies wholly on one side of the surface carries its mark,
+// so the check holds it there: a prop left unmarked could be moved across with nothing said. (What
+// stands across the surface, a quay or a rock breaking it, needs none.)
+class MarkedScenery : public testing::TestWithParam<level_list::Template> {};
+
+TEST_P(MarkedScenery, EveryPropWhollyOnOneSideOfTheSurfaceIsMarked) {
+  testing_support::Harness h;
+  engine::AssetLibrary library{testing_support::SourcePath("assets"), "assets"};
+  const auto roots = engine::BuildDormant(*library.Load<engine::Prefab>(GetParam().file), h.Scene());
+  ASSERT_EQ(roots.size(), 1u);
+  engine::Transform* scenery = roots[0]->GetTransform().Find("Scenery");
+  ASSERT_NE(scenery, nullptr) << GetParam().file;
+  int props = 0;
+  for (size_t i = 0; i < scenery->ChildCount(); ++i) {
+    engine::SceneObject& prop = scenery->GetChild(i).Owner();
+    float lo = 1e9f, hi = -1e9f;
+    for (engine::MeshFilter* filter : prop.GetComponentsInChildren<engine::MeshFilter>(true)) {
+      const engine::Mesh* mesh = filter->TryGetMesh();
+      if (!mesh || mesh->vertices.empty()) continue;
+      for (int corner = 0; corner < 8; ++corner) {
+        const engine::Vec3 local((corner & 1) ? mesh->boundsMax.x : mesh->boundsMin.x, (corner & 2) ? mesh->boundsMax.y : mesh->boundsMin.y,
+                                 (corner & 4) ? mesh->boundsMax.z : mesh->boundsMin.z);
+        const float y = filter->GetTransform().TransformPoint(local).y;
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+      }
+    }
+    if (lo > hi) continue;  // no mesh
+    ++props;
+    const WaterSide* mark = prop.GetComponent<WaterSide>();
+    if (hi < WaterSide::kSurfaceY) {
+      EXPECT_TRUE(mark && mark->underwater) << GetParam().file << ": " << prop.Path() << " lies under water, unmarked";
+    } else if (lo > WaterSide::kSurfaceY) {
+      EXPECT_TRUE(mark && !mark->underwater) << GetParam().file << ": " << prop.Path() << " stands above water, unmarked";
+    }
+  }
+  EXPECT_GT(props, 0) << GetParam().file << " has no scenery";
+}
+
+INSTANTIATE_TEST_SUITE_P(GameLevels, MarkedScenery, testing::ValuesIn(level_list::GameLevels()), testing_support::NamedByValue());
 
 }  // namespace
