@@ -16,6 +16,10 @@
 #include "game/feedback/coin_burst.h"
 #include "game/feedback/confetti.h"
 #include "game/feedback/dive_arc.h"
+#include "game/feedback/level_end_light.h"
+#include "game/flow/level_look.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_settings.h"
 #include "game/sea/collecter_basket.h"
 #include "tests/game/save/temp_data_dir.h"
 #include "tests/game/ui/level_end_fixture.h"
@@ -146,6 +150,34 @@ TEST(Confetti, EachOpeningShowsTheSameShower) {
   OpenComplete(s, 1);
   s.Seconds(1.0f);
   EXPECT_EQ(positions(), first) << "seeded: the shower starts over and repeats";
+}
+
+// The level-end shot's light: on while the level-end camera is, the sun reaching the side the camera
+// sees and the haze held back past the diver; after it the scene has the next level's look, not the
+// shot's, and not the settings from before the shot either where that level set its own.
+TEST(LevelEndLight, LightsTheShotAndLeavesTheNextLevelItsOwnLook) {
+  save_testing::TempDataDir dir;
+  LevelEndScene s;
+  engine::RenderSettings& settings = *s.h.Scene().FindObjectOfType<engine::RenderSettings>();
+  const engine::Vec3 sun = settings.sunDirection;
+  const LevelEndLight& light = *s.Game().levelEndCam->GetComponent<LevelEndLight>();
+  s.Win(1);
+  s.UntilEndButtons();
+  ASSERT_TRUE(light.Lighting());
+  const engine::Transform& eye = engine::Camera::Main()->GetTransform();
+  const engine::Vec3 hips = s.Game().PlayerScript()->GetTransform().Find("Hips")->Position();
+  EXPECT_GT(glm::dot(-glm::normalize(settings.sunDirection), glm::normalize(eye.Position() - hips)), 0.3f)
+      << "the light falls on the side the camera sees";
+  EXPECT_GT(settings.underwaterFogStart, glm::length(eye.Position() - hips)) << "the haze begins past the diver";
+
+  ASSERT_TRUE(s.Press("NoThanksButton"));
+  s.Seconds(0.5f);
+  EXPECT_FALSE(light.Lighting());
+  EXPECT_EQ(settings.sunDirection, sun) << "the sun goes back";
+  const LevelLook* look = s.h.Scene().FindObjectOfType<LevelLook>();
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(settings.underwaterFogStart, look->waterFogStart) << "the next level's haze, not the shot's";
+  EXPECT_EQ(settings.underwaterFogEnd, look->waterFogEnd);
 }
 
 TEST(BasketContents, ShowsACatchOverTheRimFromTheFirstArrivalUntilTheBasketIsEmptied) {
