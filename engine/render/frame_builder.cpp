@@ -346,6 +346,13 @@ void FrameBuilder::AddUi(UiPass& ui, FrameBatches& out) {
   for (const UiPass::Command& c : ui.Commands()) {
     const size_t first = out.ui.size();
     const Vec2 p = c.rect.position, s = c.rect.size;
+    if (c.kind == UiPass::Kind::Quad) {
+      const Vec3 corners[4] = {Vec3(c.corners[0], 0), Vec3(c.corners[1], 0), Vec3(c.corners[2], 0), Vec3(c.corners[3], 0)};
+      const Vec2 uvs[4] = {};
+      Quad(out.ui, corners, uvs, PackColor(c.color));
+      record(Material::UiSolid, nullptr, first);
+      continue;
+    }
     if (c.kind == UiPass::Kind::Rect || c.kind == UiPass::Kind::Image || c.kind == UiPass::Kind::Disc) {
       const Vec3 corners[4] = {Vec3(p, 0), Vec3(p.x + s.x, p.y, 0), Vec3(p + s, 0), Vec3(p.x, p.y + s.y, 0)};
       if (c.kind == UiPass::Kind::Rect) {

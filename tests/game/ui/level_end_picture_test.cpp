@@ -82,15 +82,16 @@ TEST_F(LevelEndPicture, TheLevelCompleteScreenWithItsPayoutAndOffer) {
   EXPECT_GT(p.Count(offer.top, offer.bottom, OfferYellow), 8000) << "the triple-money offer";
 }
 
-TEST_F(LevelEndPicture, ThePayoutsMoneyTextsRiseUnderTheCard) {
+TEST_F(LevelEndPicture, ThePayoutsMoneyTextsRiseBesideTheDiverAboveTheCard) {
   Open();
   scene->Win(5);
   // Half a second into the payout: three items out, their texts on the way up.
   ASSERT_GE(scene->Until([&] { return scene->Active(scene->Ui().levelCompletePanel); }), 0.0);
   scene->Seconds(0.4f);
   const Picture p = Shoot("payout", 1);
-  EXPECT_GT(p.Count(0.55f, 0.7f, [](int r, int g, int b) { return r > 230 && g > 190 && g < 235 && b < 110; }), 300)
-      << "gold +10 texts under the card";
+  const Rows card = RowsOf("/Canvas/LevelCompletePanel/Card");
+  EXPECT_GT(p.Count(0.0f, card.top, [](int r, int g, int b) { return r > 230 && g > 190 && g < 235 && b < 110; }), 300)
+      << "gold +10 texts above the card";
 }
 
 TEST_F(LevelEndPicture, TheLevelFailScreenWithItsTwoWaysOn) {
