@@ -60,9 +60,10 @@ struct Framing {
   int inSolid = 0;       // frames whose diver's hips were inside a solid prop
   int unlit = 0;         // card frames whose sunlight fell on the diver's far side from the camera
   int hazy = 0;          // card frames whose diver stood inside the haze (past the fog's start)
+  int labelled = 0;      // end frames with a label of the level's own over the diver
   float smallest = 1e9f;  // the diver's least height on the canvas with the card up, canvas units
   std::string firstOut, firstAcross, firstUnder, firstBlocked, firstMenuAcross;  // what the first of each looked like
-  std::string firstNear, firstCovering, firstSolid, firstUnlit, firstHazy;
+  std::string firstNear, firstCovering, firstSolid, firstUnlit, firstHazy, firstLabelled;
   std::string cameras;   // the live cameras in the order they came
   bool ended = false, left = false;
 };
@@ -300,6 +301,17 @@ Framing PlayLevel(int level, Ending ending) {
     if (const std::string solid = framing_test::SolidBetween(eye, eye + toHips, diver.Owner()); !solid.empty() && f.blocked++ == 0) {
       f.firstBlocked = Where(frame, *live, ("camera to hips blocked by " + solid + "; hips").c_str(), eye + toHips);
     }
+    // From the end zone on the shot is the diver's: no goal label or bar of the level over him.
+    if (engine::SceneObject* labels = ui.gamePanel.Get(); labels && labels->ActiveInHierarchy()) {
+      const CanvasBox figure = DiverOnCanvas(diver, canvas);
+      std::string over;
+      for (const engine::RectTransform* label : labels->GetComponentsInChildren<engine::RectTransform>()) {
+        if (over.empty() && label->Owner().ActiveInHierarchy() && &label->Owner() != labels && figure.Overlaps(OnCanvas(*label))) {
+          over = label->Owner().Path();
+        }
+      }
+      if (!over.empty() && f.labelled++ == 0) f.firstLabelled = Where(frame, *live, (over + " over the diver; hips").c_str(), p);
+    }
     const engine::RectTransform* card = ShownCard(ending == Ending::kWin ? ui.levelCompletePanel : ui.levelFailPanel);
     if (!card) continue;
     ++f.cardFrames;
@@ -384,6 +396,7 @@ TEST_P(CameraFraming, TheDiverStaysInThePictureFromTheStartThroughTheEndScreen) 
   // Big enough to read as the hero of the screen: three twentieths of the picture's height at least (the fail pose stoops).
   EXPECT_GT(f.smallest, 0.15f * engine::Canvas::kReference.y) << "the diver's least height on the canvas with the card up";
   EXPECT_EQ(f.unlit, 0) << f.unlit << " of " << f.cardFrames << " frames with the card up; first at " << f.firstUnlit;
+  EXPECT_EQ(f.labelled, 0) << f.labelled << " of " << f.endFrames << " frames after the end zone; first at " << f.firstLabelled;
   EXPECT_EQ(f.hazy, 0) << f.hazy << " of " << f.cardFrames << " frames with the card up; first at " << f.firstHazy;
 }
 

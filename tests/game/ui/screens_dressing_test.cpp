@@ -202,7 +202,7 @@ TEST(EndPanels, HideTheLevelsLabelsWhileOpenAndTheMenuBringsThemBack) {
   LevelEndScene s;
   engine::SceneObject& labels = s.Object("/Canvas/GamePanel/LevelNeeds");
   s.Win(2);
-  EXPECT_TRUE(labels.ActiveInHierarchy()) << "the goals stay in view until the screen comes";
+  EXPECT_FALSE(labels.ActiveInHierarchy()) << "the goals go with the level: the level-end shot puts the diver where they stand";
   ASSERT_GE(s.Until([&] { return s.Active(s.Ui().levelCompletePanel); }), 0.0);
   EXPECT_FALSE(labels.ActiveInHierarchy()) << "the level's labels do not show through the dimmer";
   s.UntilEndButtons();
