@@ -27,6 +27,7 @@ enum class Material : uint8_t {
   Particle,      // bubbles
   ParticleGlow,  // soft spots with a hot core: sparks, drops, streaks
   LineOnTop,  // lines over everything drawn so far, depth test off
+  ParticleGlowOnTop,  // glow particles over everything drawn so far: a hit's sparks in front of the catch
   UiAtlas,  // text, from the font atlas
   UiImage,
   UiSolid,  // plain rectangles: no texture read, which is most of a software rasteriser's cost for them

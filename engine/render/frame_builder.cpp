@@ -172,8 +172,9 @@ void FrameBuilder::Build(RenderSystem& system, const Camera* camera, Vec2 viewpo
       }
     }
     AddLines(system, out, false);
-    AddParticles(system, out);
+    AddParticles(system, out, false);
     AddLines(system, out, true);
+    AddParticles(system, out, true);
   }
   AddUi(system.Ui(), out);
 }
@@ -289,17 +290,17 @@ void FrameBuilder::AddLines(RenderSystem& system, FrameBatches& out, bool onTop)
   Push(out, onTop ? Material::LineOnTop : Material::Line, nullptr, first, out.unlit.size());
 }
 
-void FrameBuilder::AddParticles(RenderSystem& system, FrameBatches& out) {
+void FrameBuilder::AddParticles(RenderSystem& system, FrameBatches& out, bool onTop) {
   const size_t first = out.unlit.size();
   // A batch per emitter's look, joined with the one before when the look is the same. Room for every system at its most, so a burst of particles does not grow the list mid-game.
   size_t most = first;
   for (const ParticleSystem* ps : system.particleSystems) {
-    if (!ps->canvasSpace) most += 6 * static_cast<size_t>(std::max(ps->maxParticles, 0));
+    if (!ps->canvasSpace && ps->onTop == onTop) most += 6 * static_cast<size_t>(std::max(ps->maxParticles, 0));
   }
   Reserve(out.unlit, most);
   const Vec2 uvs[4] = {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)};
   for (ParticleSystem* ps : system.particleSystems) {
-    if (ps->canvasSpace) continue;
+    if (ps->canvasSpace || ps->onTop != onTop) continue;
     const size_t start = out.unlit.size();
     for (const Particle& p : ps->Particles()) {
       const uint32_t color = PackColor(ps->ColorOf(p));
@@ -324,7 +325,8 @@ void FrameBuilder::AddParticles(RenderSystem& system, FrameBatches& out) {
       const Vec3 corners[4] = {mid - l - w, mid + l - w, mid + l + w, mid - l + w};
       Quad(out.unlit, corners, uvs, color);
     }
-    Push(out, ps->look == ParticleLook::Glow ? Material::ParticleGlow : Material::Particle, nullptr, start, out.unlit.size());
+    const Material material = onTop ? Material::ParticleGlowOnTop : ps->look == ParticleLook::Glow ? Material::ParticleGlow : Material::Particle;
+    Push(out, material, nullptr, start, out.unlit.size());
   }
 }
 
@@ -346,6 +348,13 @@ void FrameBuilder::AddUi(UiPass& ui, FrameBatches& out) {
   for (const UiPass::Command& c : ui.Commands()) {
     const size_t first = out.ui.size();
     const Vec2 p = c.rect.position, s = c.rect.size;
+    if (c.kind == UiPass::Kind::Quad) {
+      const Vec3 corners[4] = {Vec3(c.corners[0], 0), Vec3(c.corners[1], 0), Vec3(c.corners[2], 0), Vec3(c.corners[3], 0)};
+      const Vec2 uvs[4] = {};
+      Quad(out.ui, corners, uvs, PackColor(c.color));
+      record(Material::UiSolid, nullptr, first);
+      continue;
+    }
     if (c.kind == UiPass::Kind::Rect || c.kind == UiPass::Kind::Image || c.kind == UiPass::Kind::Disc) {
       const Vec3 corners[4] = {Vec3(p, 0), Vec3(p.x + s.x, p.y, 0), Vec3(p + s, 0), Vec3(p.x, p.y + s.y, 0)};
       if (c.kind == UiPass::Kind::Rect) {

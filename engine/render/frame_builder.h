@@ -25,7 +25,7 @@ class FrameBuilder {
   void AddSprite(const SpriteRenderer& sprite, FrameBatches& out);
   // The lines that are (or are not) drawn on top.
   void AddLines(RenderSystem& system, FrameBatches& out, bool onTop);
-  void AddParticles(RenderSystem& system, FrameBatches& out);
+  void AddParticles(RenderSystem& system, FrameBatches& out, bool onTop);  // those drawn with the depth test, or those over all
   void AddUi(UiPass& ui, FrameBatches& out);
   void GatherUi(FrameBatches& out);
   void Push(FrameBatches& out, Material material, const Sprite* texture, size_t first, size_t end);

@@ -454,13 +454,14 @@ struct GlesRenderer::Impl {
       case Material::Particle:
       case Material::ParticleGlow:
       case Material::LineOnTop:
+      case Material::ParticleGlowOnTop:
       case Material::UiAtlas:
       case Material::UiImage:
       case Material::UiSolid:
       case Material::UiDisc: {
         const bool ui = material >= Material::UiAtlas;
         const Program& p = material == Material::Particle  ? disc
-                           : material == Material::ParticleGlow ? glow
+                           : material == Material::ParticleGlow || material == Material::ParticleGlowOnTop ? glow
                            : material == Material::UiAtlas ? text
                            : material == Material::UiImage ? image
                            : material == Material::UiSolid ? plain
@@ -476,7 +477,7 @@ struct GlesRenderer::Impl {
         glDisable(GL_STENCIL_TEST);
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
-        if (ui || material == Material::LineOnTop) {
+        if (ui || material == Material::LineOnTop || material == Material::ParticleGlowOnTop) {
           glDisable(GL_DEPTH_TEST);
         } else {
           glEnable(GL_DEPTH_TEST);
@@ -620,7 +621,7 @@ const std::array<double, GlesRenderer::kFillEntries>& GlesRenderer::FillMillisec
 static_assert(static_cast<size_t>(Material::UiDisc) + 2 == GlesRenderer::kFillEntries);
 const char* GlesRenderer::FillEntryName(size_t entry) {
   static constexpr const char* kNames[kFillEntries] = {"lit",      "lit_outlined", "outline_hull", "lit_transparent", "sprite",
-                                                       "line",     "particle",     "particle_glow", "line_on_top", "ui_atlas",     "ui_image",        "ui_solid",
+                                                       "line",     "particle",     "particle_glow", "line_on_top", "particle_glow_on_top", "ui_atlas",     "ui_image",        "ui_solid",
                                                        "ui_disc",  "clear_upload"};
   return entry < kFillEntries ? kNames[entry] : "";
 }

@@ -35,7 +35,7 @@ class GlesRenderer final : public Renderer {
   // Measuring where a frame's time goes: while on, every batch is finished before the next one
   // starts (which makes the frame slower) and its time, rasterising included, is summed per material;
   // the clear and the stream uploads count as one more entry. For benchmarks, never for play.
-  static constexpr size_t kFillEntries = 14;  // the materials, then the clear and uploads
+  static constexpr size_t kFillEntries = 15;  // the materials, then the clear and uploads
   void SetFillProfile(bool on);
   const std::array<double, kFillEntries>& FillMilliseconds() const;
   static const char* FillEntryName(size_t entry);

@@ -19,17 +19,18 @@ struct KindName {
   ShapeKind kind;
   const char* name;
 };
-constexpr std::array<KindName, 7> kKinds{{{ShapeKind::Box, "box"},
+constexpr std::array<KindName, 8> kKinds{{{ShapeKind::Box, "box"},
                                           {ShapeKind::Sphere, "sphere"},
                                           {ShapeKind::Capsule, "capsule"},
                                           {ShapeKind::Cylinder, "cylinder"},
                                           {ShapeKind::Cone, "cone"},
                                           {ShapeKind::Torus, "torus"},
-                                          {ShapeKind::Plane, "plane"}}};
+                                          {ShapeKind::Plane, "plane"},
+                                          {ShapeKind::Taper, "taper"}}};
 
 // Which parameters each shape reads (and so which keys its JSON may have).
 struct Uses {
-  bool size, radius, height, tube, segments, rings;
+  bool size, radius, height, tube, segments, rings, topRadius = false;
 };
 Uses UsesOf(ShapeKind kind) {
   switch (kind) {
@@ -40,6 +41,7 @@ Uses UsesOf(ShapeKind kind) {
     case ShapeKind::Cone: return {false, true, true, false, true, false};
     case ShapeKind::Torus: return {false, true, false, true, true, true};
     case ShapeKind::Plane: return {true, false, false, false, true, false};
+    case ShapeKind::Taper: return {false, true, true, false, true, false, true};
   }
   return {};
 }
@@ -173,6 +175,7 @@ void Validate(const MeshShape& s) {
   if (uses.height && (!finite(s.height) || s.height <= 0)) Bad(s, "height must be above 0");
   if (s.kind == ShapeKind::Capsule && s.height < 2.0f * s.radius) Bad(s, "height must be at least twice the radius");
   if (uses.tube && (!finite(s.tube) || s.tube <= 0)) Bad(s, "tube must be above 0");
+  if (uses.topRadius && (!finite(s.topRadius) || s.topRadius <= 0)) Bad(s, "topRadius must be above 0");
   const int minSegments = s.kind == ShapeKind::Plane ? 1 : 3;
   if (uses.segments && (s.segments < minSegments || s.segments > 128)) {
     Bad(s, "segments must lie in " + std::to_string(minSegments) + "..128");
@@ -197,6 +200,9 @@ Mesh BuildMesh(const MeshShape& s) {
       break;
     case ShapeKind::Cone:
       Lathe(mesh, {{0, -h}, {s.radius, -h}, {0, h}}, s.segments);
+      break;
+    case ShapeKind::Taper:
+      Lathe(mesh, {{0, -h}, {s.radius, -h}, {s.topRadius, h}, {0, h}}, s.segments);
       break;
     case ShapeKind::Sphere: {
       std::vector<Vec2> profile;
@@ -247,7 +253,7 @@ MeshShape MeshShapeFromJson(const nlohmann::json& j) {
   MeshShape s;
   const std::string name = j["shape"].get<std::string>();
   if (!ParseShapeKind(name, s.kind)) {
-    throw std::invalid_argument("unknown mesh shape '" + name + "' (box, sphere, capsule, cylinder, cone, torus, plane)");
+    throw std::invalid_argument("unknown mesh shape '" + name + "' (box, sphere, capsule, cylinder, cone, torus, plane, taper)");
   }
   const Uses uses = UsesOf(s.kind);
   if (s.kind == ShapeKind::Plane) s.segments = 1;
@@ -256,7 +262,8 @@ MeshShape MeshShapeFromJson(const nlohmann::json& j) {
   for (const auto& [key, value] : j.items()) {
     const bool known = key == "shape" || (key == "size" && uses.size) || (key == "radius" && uses.radius) ||
                        (key == "height" && uses.height) || (key == "tube" && uses.tube) ||
-                       (key == "segments" && uses.segments) || (key == "rings" && uses.rings);
+                       (key == "segments" && uses.segments) || (key == "rings" && uses.rings) ||
+                       (key == "topRadius" && uses.topRadius);
     if (!known) throw std::invalid_argument("a " + name + " mesh has no parameter '" + key + "'");
     (void)value;
   }
@@ -264,6 +271,7 @@ MeshShape MeshShapeFromJson(const nlohmann::json& j) {
   if (j.contains("radius")) s.radius = ReadFloat(j, "radius");
   if (j.contains("height")) s.height = ReadFloat(j, "height");
   if (j.contains("tube")) s.tube = ReadFloat(j, "tube");
+  if (j.contains("topRadius")) s.topRadius = ReadFloat(j, "topRadius");
   if (j.contains("segments")) s.segments = ReadInt(j, "segments");
   if (j.contains("rings")) s.rings = ReadInt(j, "rings");
   Validate(s);
@@ -278,6 +286,7 @@ nlohmann::json MeshShapeToJson(const MeshShape& s) {
   if (uses.radius) j["radius"] = s.radius;
   if (uses.height) j["height"] = s.height;
   if (uses.tube) j["tube"] = s.tube;
+  if (uses.topRadius) j["topRadius"] = s.topRadius;
   if (uses.segments) j["segments"] = s.segments;
   if (uses.rings) j["rings"] = s.rings;
   return j;

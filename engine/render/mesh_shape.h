@@ -8,6 +8,7 @@
 //   capsule   radius, height (end to end, at least 2 x radius); segments, rings per cap
 //   cylinder  radius, height; segments
 //   cone      radius (base, at -height/2), height (apex at +height/2); segments
+//   taper     radius (at -height/2), topRadius (at +height/2), height; segments: a limb that narrows
 //   torus     radius (ring), tube (tube radius); segments around the ring, rings around the tube
 //   plane     size.x by size.z in the xz plane, facing +y; segments per side
 
@@ -22,12 +23,13 @@
 
 namespace engine {
 
-enum class ShapeKind : uint8_t { Box, Sphere, Capsule, Cylinder, Cone, Torus, Plane };
+enum class ShapeKind : uint8_t { Box, Sphere, Capsule, Cylinder, Cone, Torus, Plane, Taper };
 
 struct MeshShape {
   ShapeKind kind = ShapeKind::Box;
   Vec3 size{1.0f};
   float radius = 0.5f;
+  float topRadius = 0.25f;
   float height = 1.0f;
   float tube = 0.15f;
   int segments = 8;

@@ -98,6 +98,7 @@ KELTRONA_REGISTER_COMPONENT(ParticleSystem, 0) {
   type.Field("seed", &ParticleSystem::seed);
   type.Field("canvasSpace", &ParticleSystem::canvasSpace);
   type.Field("look", &ParticleSystem::look);
+  type.Field("onTop", &ParticleSystem::onTop);
   type.Field("colorOverLife", &ParticleSystem::colorOverLife);
   type.Field("sizeOverLife", &ParticleSystem::sizeOverLife);
   type.Field("stretch", &ParticleSystem::stretch).Range(0.0, 10.0);

@@ -74,6 +74,7 @@ class ParticleSystem final : public RenderComponent {
   std::vector<Color> colorOverLife;  // empty: the start colour all life long
   Vec2 sizeOverLife{1.0f, 1.0f};     // size factor at birth and at death
   float stretch = 0.0f;              // seconds of travel it is drawn along; 0: round
+  bool onTop = false;                // glow drawn after the scene without a depth test: nothing hides it
 
   // How a live particle is drawn now: its colour (with the fade) and its size.
   Color ColorOf(const Particle& particle) const;

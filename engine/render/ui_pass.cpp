@@ -17,6 +17,20 @@ void UiPass::DrawRect(const UiRect& rect, const Color& color) {
   commands_.push_back(std::move(c));
 }
 
+void UiPass::DrawQuad(const std::array<Vec2, 4>& corners, const Color& color) {
+  Command c;
+  c.kind = Kind::Quad;
+  Vec2 lo = corners[0], hi = corners[0];
+  for (const Vec2& p : corners) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  c.rect = UiRect{lo, hi - lo};
+  c.corners = corners;
+  c.color = color;
+  commands_.push_back(std::move(c));
+}
+
 void UiPass::DrawImage(const UiRect& rect, std::shared_ptr<const Sprite> image, const Color& tint, const Vec4& uv) {
   if (!image) {
     DrawRect(rect, tint);

@@ -5,6 +5,7 @@
 // in call order (later over earlier), and then forgotten; painters are called at every render,
 // just before the pass is drawn. Recording allocates nothing once the buffers have grown.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,6 +45,8 @@ class UiPass {
   // Part of a disc that fills the unit square (uv as for an image), its rim a pixel soft at any size:
   // rounded corners, worked out per pixel rather than read from a texture.
   void DrawDisc(const UiRect& rect, const Color& color, const Vec4& uv = Vec4(0.0f, 0.0f, 1.0f, 1.0f));
+  // A plain four-cornered shape of any slant, corners in order around it: a card seen turning.
+  void DrawQuad(const std::array<Vec2, 4>& corners, const Color& color);
   // The first line's baseline starts at position.y; x is the left end, the middle or the right end
   // of each line as align says. '\n' starts a new line below.
   void DrawText(std::string_view text, Vec2 position, float size, const Color& color, TextAlign align = TextAlign::Left);
@@ -60,11 +63,12 @@ class UiPass {
   void RemovePainter(int id);
 
   // Renderer side.
-  enum class Kind : uint8_t { Rect, Image, Text, Disc };
+  enum class Kind : uint8_t { Rect, Image, Text, Disc, Quad };
   struct Command {
     Kind kind = Kind::Rect;
     TextAlign align = TextAlign::Left;
-    UiRect rect;  // for text: position only
+    UiRect rect;  // for text: position only; for a quad: the box around its corners
+    std::array<Vec2, 4> corners{};  // a quad's
     Color color;
     Vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};
     std::shared_ptr<const Sprite> image;

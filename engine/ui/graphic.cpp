@@ -72,6 +72,13 @@ UiRect UiPainter::OpaqueInside(Vec2 canvasMin, Vec2 canvasSize, float cornerRadi
   return area(across) >= area(upright) ? across : upright;
 }
 
+void UiPainter::Quad(const std::array<Vec2, 4>& canvasCorners, const Color& color) {
+  if (color.a <= 0.0f) return;
+  std::array<Vec2, 4> corners;
+  for (size_t i = 0; i < 4; ++i) corners[i] = ToPass(canvasCorners[i]);
+  pass_.DrawQuad(corners, color);
+}
+
 void UiPainter::Rect(Vec2 canvasMin, Vec2 canvasSize, const Color& color, float cornerRadius, const UiRect& hidden) {
   if (color.a <= 0.0f) return;
   const Shape k = ShapeOf(canvasMin, canvasSize, cornerRadius);

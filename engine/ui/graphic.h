@@ -3,6 +3,7 @@
 // hit test: the topmost one under the pointer decides which widget gets a press, so a panel or a
 // cover blocks what lies under it.
 
+#include <array>
 #include <memory>
 
 #include "engine/core/color.h"
@@ -31,6 +32,8 @@ class UiPainter {
   // Where Rect, given an opaque colour, draws fully opaque pixels: the plain middle of its pieces,
   // without the rounded corners and the soft strips along the edges.
   UiRect OpaqueInside(Vec2 canvasMin, Vec2 canvasSize, float cornerRadius) const;
+  // A plain shape of four canvas points in order around it (any slant).
+  void Quad(const std::array<Vec2, 4>& canvasCorners, const Color& color);
   void Image(Vec2 canvasMin, Vec2 canvasSize, const std::shared_ptr<const Sprite>& sprite, const Color& tint);
   // Text with its first baseline at a canvas point.
   void Text(std::string_view text, Vec2 canvasBaseline, float size, const Color& color, TextAlign align);

@@ -16,6 +16,8 @@
 KELTRONA_REGISTER_COMPONENT(HitEffect, 0) {
   type.Field("burst", &HitEffect::burst);
   type.Field("burstCount", &HitEffect::burstCount);
+  type.Field("flash", &HitEffect::flash);
+  type.Field("flashCount", &HitEffect::flashCount).AtLeast(0.0);
   type.Field("towardCamera", &HitEffect::towardCamera).AtLeast(0.0);
 }
 
@@ -47,6 +49,10 @@ void HitEffect::OnHit() {
     }
     emitter->GetTransform().SetPosition(at);
     emitter->Emit(burstCount);
+    if (engine::ParticleSystem* bloom = flash.Get()) {
+      bloom->GetTransform().SetPosition(at);
+      bloom->Emit(flashCount);
+    }
   }
   for (const engine::Ref<CameraKick>& kick : _kicks) {
     if (CameraKick* k = kick.Get()) k->Kick();

@@ -48,6 +48,7 @@ KELTRONA_REGISTER_COMPONENT(UIManager, ExecutionOrder::kManagers) {
   type.Field("catchIcons", &UIManager::catchIcons);
   type.Field("failReasonText", &UIManager::failReasonText);
   type.Field("menuLevelText", &UIManager::menuLevelText);
+  type.Field("menuTitle", &UIManager::menuTitle);
   type.Operation("ResetCanvas", &UIManager::ResetCanvas);
   type.Operation("HideGamePanels", &UIManager::HideGamePanels);
   type.Operation("StartGameButton", &UIManager::StartGameButton);
@@ -170,12 +171,14 @@ void UIManager::StartGameButton() {
 void UIManager::HatsButton() {
   buttonMover->StartButtonMovements();
   SetActive(startButton, false);
-  // The shop camera shows the diver wearing the hats the player taps.
+  // The shop camera shows the diver wearing the hats the player taps; the title would cover his face.
+  SetActive(menuTitle, false);
   GameManager::instance->SetShopCam();
 }
 
 void UIManager::HatsPanelCloseButon() {
   buttonMover->RemoveButtonMovements();
+  SetActive(menuTitle, true);
   GameManager::instance->ShopToGameCam();
 }
 

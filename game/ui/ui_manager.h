@@ -65,6 +65,7 @@ class UIManager : public Singleton<UIManager> {
   engine::Ref<CatchIcons> catchIcons;
   engine::Ref<engine::Text> failReasonText;
   engine::Ref<engine::Text> menuLevelText;
+  engine::Ref<engine::SceneObject> menuTitle;  // the game's name over the menu; off while the shop shows the diver
 
   // The level end's amounts and timings (seconds of scaled time).
   static constexpr int32_t kMoneyPerItem = 10;

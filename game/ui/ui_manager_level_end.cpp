@@ -37,6 +37,9 @@ bool UIManager::LeaveEndScreen(EndScreen screen) {
 
 void UIManager::ShowLevelCompletePanel() {
   HideGamePanels();
+  // The level's labels go with the level: the level-end shot puts the diver where they stand, and
+  // they would show through the dimmer. The menu brings them back.
+  SetActive(gamePanel, false);
   OpenEndScreen(EndScreen::Complete);
   StartRoutine(ShowLevelCompletePanel(levelCompletePanel, _endSerial));
 }
@@ -57,8 +60,6 @@ engine::Routine UIManager::ShowLevelCompletePanel(engine::Ref<engine::SceneObjec
     icons->Show(kinds.fish, kinds.gems);
   }
   ReleaseCaughtItems();
-  // The level's labels would show through the dimmer; the menu brings them back.
-  SetActive(gamePanel, false);
   if (engine::SceneObject* p = panel.Get()) p->SetActive(true);
 
   const int32_t from = _unlockProgressValue;

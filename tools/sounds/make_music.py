@@ -3,8 +3,10 @@
 
 Both are four-bar loops synthesised by the game at load ("atLoad"): a soft pad of held chords (the top
 note twice, a little apart in pitch, so it breathes), a plucked bass, a bell melody on the minor
-pentatonic and, in the level's loop, a quiet arpeggio, a soft kick and a shaker. Notes that ring past
-the loop's end come round at its start, so the loop has no seam.
+pentatonic with a shimmer over it (the melody two octaves up, half a beat late, on a glassy bell,
+and a light twinkle of the chords two octaves up: quiet, so the loop has air above 2 kHz) and, in the level's loop, a quiet arpeggio, a
+soft kick and a shaker. Notes that ring past the loop's end come round at its start, so the loop has
+no seam.
 
   python3 tools/sounds/make_music.py      # then keltrona check, and listen: gen-sounds DIR --all
 """
@@ -53,6 +55,25 @@ def bell(events, gain, decay):
             "envelope": {"attack": 0.006, "hold": 0.02, "decay": decay}}
 
 
+def shimmer(events, delay, gain, decay):
+    """The melody two octaves up and a little late, on a glassy bell: a music box's sparkle over the tune."""
+    up = [(t + delay, n[:-1] + str(int(n[-1]) + 2)) for t, n in events]
+    return {"wave": "sine", "gain": gain, "harmonics": [1.0, 0.0, 0.18], "notes": notes(up),
+            "envelope": {"attack": 0.002, "hold": 0.01, "decay": decay}}
+
+
+def twinkle(chords, bar, step, gain):
+    """Each chord's tones two octaves up on a light, quick bell, one each `step`: a music box's glint."""
+    events = []
+    per_bar = int(round(bar / step))
+    for i, chord in enumerate(chords):
+        tones = [n[:-1] + str(int(n[-1]) + 2) for n in chord[:3]]
+        for k in range(per_bar):
+            events.append((i * bar + k * step, tones[[0, 2, 1, 2][k % 4]]))
+    return {"wave": "sine", "gain": gain, "harmonics": [1.0, 0.0, 0.25], "notes": notes(events),
+            "envelope": {"attack": 0.002, "hold": 0.0, "decay": 0.22}}
+
+
 def level():
     beat = 0.6  # 100 beats a minute
     bar = 4 * beat
@@ -77,6 +98,8 @@ def level():
     layers = pad(chords, bar, 0.16, 0.35, 0.9)
     layers.append(bass(bass_events, 0.55))
     layers.append(bell(melody, 0.3, 1.1))
+    layers.append(shimmer(melody, beat / 2, 0.14, 0.7))
+    layers.append(twinkle(chords, bar, beat / 2, 0.08))
     layers.append({"wave": "sine", "gain": 0.07, "harmonics": [1.0, 0.15], "notes": notes(arp_events),
                    "envelope": {"attack": 0.004, "hold": 0.0, "decay": 0.28}})
     for i in range(4):  # a soft kick on beats 1 and 3
@@ -107,6 +130,8 @@ def menu():
     layers = pad(chords, bar, 0.14, 0.6, 1.2)
     layers.append(bass(bass_events, 0.45))
     layers.append(bell(melody, 0.26, 1.6))
+    layers.append(shimmer(melody, beat / 2, 0.11, 0.9))
+    layers.append(twinkle(chords, bar, beat, 0.045))
     return {"sampleRate": 22050, "peak": 0.5, "seed": 3, "loop": round(4 * bar, 4), "atLoad": True, "layers": layers}
 
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,39 @@ TEST(SoundAssets, MusicSynthesisedAtLoadIsTheClipTheGeneratorRenders) {
     float nearSeam = 0.0f;
     for (size_t i = 1; i < 32; ++i) nearSeam = std::max({nearSeam, std::fabs(s[i] - s[i - 1]), std::fabs(s[s.size() - i] - s[s.size() - i - 1])});
     EXPECT_LE(std::fabs(s.front() - s.back()), 1.5f * nearSeam);
+  }
+}
+
+// The share of a clip's energy above a corner frequency, through a second-order high-pass.
+double ShareAbove(std::span<const float> samples, int sampleRate, double corner) {
+  const double w = 2.0 * 3.14159265358979 * corner / sampleRate, alpha = std::sin(w) / (2.0 * 0.7071);
+  const double a0 = 1.0 + alpha, c = std::cos(w);
+  const double b0 = (1.0 + c) / 2.0 / a0, b1 = -(1.0 + c) / a0, b2 = (1.0 + c) / 2.0 / a0;
+  const double a1 = -2.0 * c / a0, a2 = (1.0 - alpha) / a0;
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0, high = 0, all = 0;
+  for (float v : samples) {
+    const double x = v, y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1, x1 = x, y2 = y1, y1 = y;
+    high += y * y;
+    all += x * x;
+  }
+  return all > 0.0 ? high / all : 0.0;
+}
+
+// The music has some air: a shimmer and a twinkle over the tune put a little of its energy above
+// 2 kHz (a loop of pad, bass and plain bells had under half a percent there) and keep it a small part
+// of the whole.
+TEST(SoundAssets, TheMusicHasAQuietShimmerAboveTwoKilohertz) {
+  engine::AssetLibrary library(testing_support::SourcePath("assets"), "assets");
+  for (const char* recipe : {"sounds/music_menu.synth.json", "sounds/music_level.synth.json"}) {
+    SCOPED_TRACE(recipe);
+    const auto clip = library.Load<AudioClip>(recipe);
+    // The clip holds the mixer's interleaved stereo; the left channel is the tune.
+    std::vector<float> left;
+    for (size_t i = 0; i < clip->Samples().size(); i += 2) left.push_back(clip->Samples()[i]);
+    const double share = ShareAbove(left, engine::kMixRate, 2000.0);
+    EXPECT_GT(share, 0.005) << "next to nothing above 2 kHz";
+    EXPECT_LT(share, 0.03) << "the shimmer stays in the background";
   }
 }
 

@@ -162,6 +162,28 @@ TEST_F(FrameBuilderTest, UiRectsTextAndImagesDrawEachWithTheirOwnKind) {
   EXPECT_TRUE(Build().batches.empty());
 }
 
+// A slanted quad (a turning card) is a plain shape with its own corners, not the box around them.
+TEST_F(FrameBuilderTest, AUiQuadIsDrawnWithItsOwnCorners) {
+  engine::UiPass& ui = engine::UiPass::Get();
+  const std::array<engine::Vec2, 4> corners = {engine::Vec2(50, 0), engine::Vec2(100, 50), engine::Vec2(50, 100), engine::Vec2(0, 50)};
+  ui.DrawQuad(corners, engine::Color(1.0f, 0.5f, 0.0f, 1.0f));
+  ASSERT_EQ(ui.Commands().size(), 1u);
+  EXPECT_EQ(ui.Commands()[0].rect.position, engine::Vec2(0));
+  EXPECT_EQ(ui.Commands()[0].rect.size, engine::Vec2(100));
+  const auto& f = Build();
+  ASSERT_EQ(f.batches.size(), 1u);
+  EXPECT_EQ(f.batches[0].material, Material::UiSolid);
+  ASSERT_EQ(f.ui.size(), 6u);  // two triangles
+  for (const engine::Vec2& c : corners) {
+    EXPECT_TRUE(std::any_of(f.ui.begin(), f.ui.end(), [&](const auto& v) { return engine::Vec2(v.position) == c; }))
+        << "a vertex at (" << c.x << ", " << c.y << ")";
+  }
+  for (const auto& v : f.ui) {
+    EXPECT_FALSE(engine::Vec2(v.position) == engine::Vec2(0) || engine::Vec2(v.position) == engine::Vec2(100)) << "no box corner";
+  }
+  ui.Clear();
+}
+
 TEST_F(FrameBuilderTest, UiDrawsThatDoNotOverlapJoinTheirKindsBatchAndOverlapsKeepTheirOrder) {
   engine::UiPass& ui = engine::UiPass::Get();
   auto rounded = std::make_shared<engine::Sprite>(1, 1, std::vector<uint8_t>{255, 255, 255, 255});

@@ -101,4 +101,25 @@ TEST_F(LineRendererTest, ALineOnTopIsDrawnInABatchOfItsOwnAfterTheParticles) {
   EXPECT_EQ(f.unlit[f.batches[2].first].color, engine::PackColor(mark.color));
 }
 
+// A spark over everything (a hit's, in front of the catch it strikes) comes after the scene's lines
+// and particles and after the lines on top: nothing drawn before it hides it.
+TEST_F(LineRendererTest, ParticlesOnTopAreDrawnLastInABatchOfTheirOwn) {
+  auto& mark = h.Make("Mark").AddComponent<engine::LineRenderer>();
+  mark.onTop = true;
+  mark.SetPositions(std::vector<Vec3>{Vec3(0, -1, 0), Vec3(0, 1, 0)});
+  auto& sparks = h.Make("Sparks").AddComponent<engine::ParticleSystem>();
+  sparks.look = engine::ParticleLook::Glow;
+  sparks.onTop = true;
+  sparks.Emit(4);
+  auto& puff = h.Make("Puff").AddComponent<engine::ParticleSystem>();
+  puff.Emit(3);
+  const auto& f = Build();
+  ASSERT_EQ(f.batches.size(), 3u);
+  EXPECT_EQ(f.batches[0].material, engine::Material::Particle);
+  EXPECT_EQ(f.batches[0].count, 18u) << "the puff alone";
+  EXPECT_EQ(f.batches[1].material, engine::Material::LineOnTop);
+  EXPECT_EQ(f.batches[2].material, engine::Material::ParticleGlowOnTop);
+  EXPECT_EQ(f.batches[2].count, 24u) << "the sparks alone";
+}
+
 }  // namespace

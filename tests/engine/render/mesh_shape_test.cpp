@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include <ostream>
@@ -83,10 +86,25 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{R"({"shape": "cone", "radius": 1, "height": 2, "segments": 4})", Vec3(-1, -1, -1), Vec3(1, 1, 1), true},
         ShapeCase{R"({"shape": "torus", "radius": 1, "tube": 0.25, "segments": 8, "rings": 4})", Vec3(-1.25, -0.25, -1.25),
                   Vec3(1.25, 0.25, 1.25), true},
-        ShapeCase{R"({"shape": "plane", "size": [4, 0, 2], "segments": 3})", Vec3(-2, 0, -1), Vec3(2, 0, 1), false}),
+        ShapeCase{R"({"shape": "plane", "size": [4, 0, 2], "segments": 3})", Vec3(-2, 0, -1), Vec3(2, 0, 1), false},
+        ShapeCase{R"({"shape": "taper", "radius": 1, "topRadius": 0.5, "height": 2, "segments": 4})", Vec3(-1, -1, -1), Vec3(1, 1, 1),
+                  true}),
     [](const testing::TestParamInfo<ShapeCase>& info) {
       return "mesh_" + nlohmann::json::parse(info.param.json)["shape"].get<std::string>();
     });
+
+// A taper is as wide as its radius at the bottom and as its top radius at the top.
+TEST(MeshShape, ATaperNarrowsFromItsRadiusToItsTopRadius) {
+  const engine::Mesh limb = engine::BuildMesh(
+      engine::MeshShapeFromJson(nlohmann::json::parse(R"({"shape": "taper", "radius": 0.4, "topRadius": 0.1, "height": 2, "segments": 16})")));
+  float bottom = 0.0f, top = 0.0f;
+  for (const auto& v : limb.vertices) {
+    const float r = std::sqrt(v.position.x * v.position.x + v.position.z * v.position.z);
+    (v.position.y < 0.0f ? bottom : top) = std::max(v.position.y < 0.0f ? bottom : top, r);
+  }
+  EXPECT_NEAR(bottom, 0.4f, 1e-4f);
+  EXPECT_NEAR(top, 0.1f, 1e-4f);
+}
 
 TEST(MeshShape, OutlineNormalsAreSmoothedAcrossTheFacesOfACorner) {
   const engine::Mesh box = engine::BuildMesh(engine::MeshShapeFromJson(nlohmann::json::parse(R"({"shape": "box"})")));
@@ -107,7 +125,8 @@ TEST(MeshShape, SharedMeshesAreBuiltOncePerShape) {
 
 TEST(MeshShape, JsonRoundTripsEveryShape) {
   for (const char* text : {R"({"shape": "box", "size": [1, 2, 3]})", R"({"shape": "torus", "radius": 2, "tube": 0.5, "segments": 9, "rings": 5})",
-                           R"({"shape": "capsule", "radius": 0.2, "height": 1, "segments": 5, "rings": 3})"}) {
+                           R"({"shape": "capsule", "radius": 0.2, "height": 1, "segments": 5, "rings": 3})",
+                           R"({"shape": "taper", "radius": 0.2, "topRadius": 0.1, "height": 1, "segments": 7})"}) {
     const MeshShape shape = engine::MeshShapeFromJson(nlohmann::json::parse(text));
     EXPECT_EQ(engine::MeshShapeFromJson(engine::MeshShapeToJson(shape)), shape) << text;
   }
@@ -125,6 +144,8 @@ TEST(MeshShape, BadJsonNamesTheMistake) {
       {R"({"shape": "capsule", "radius": 1, "height": 1})", "at least twice the radius"},
       {R"({"shape": "cylinder", "segments": 2})", "segments must lie in 3..128"},
       {R"({"shape": "plane", "size": [0, 0, 3]})", "size must be above 0"},
+      {R"({"shape": "taper", "topRadius": 0})", "topRadius must be above 0"},
+      {R"({"shape": "cone", "topRadius": 1})", "has no parameter 'topRadius'"},
       {R"("box")", "must be an object"},
   };
   for (const auto& [text, message] : cases) {

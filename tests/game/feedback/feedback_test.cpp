@@ -195,6 +195,12 @@ TEST_F(FeedbackTest, AHitBurstsSparksBetweenTheCatchAndTheCamera) {
   const engine::Vec3 from = effect.burst->GetTransform().Position();
   EXPECT_NEAR(glm::distance(from, tip), effect.towardCamera, 1e-3f);
   EXPECT_NEAR(glm::distance(eye, tip) - glm::distance(eye, from), effect.towardCamera, 1e-3f) << "straight toward the camera";
+  // In front of the catch, whatever its size: nothing drawn hides the sparks or the bloom.
+  EXPECT_TRUE(effect.burst->onTop);
+  ASSERT_TRUE(effect.flash);
+  EXPECT_TRUE(effect.flash->onTop);
+  EXPECT_EQ(effect.flash->ParticleCount(), effect.flashCount);
+  EXPECT_LT(glm::distance(effect.flash->GetTransform().Position(), from), 1e-3f) << "the bloom at the burst's heart";
 }
 
 TEST_F(FeedbackTest, TheDiverSplashesGoingIntoTheWaterAndComingOut) {

@@ -16,6 +16,10 @@
 #include "game/feedback/coin_burst.h"
 #include "game/feedback/confetti.h"
 #include "game/feedback/dive_arc.h"
+#include "game/feedback/level_end_light.h"
+#include "game/flow/level_look.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_settings.h"
 #include "game/sea/collecter_basket.h"
 #include "tests/game/save/temp_data_dir.h"
 #include "tests/game/ui/level_end_fixture.h"
@@ -112,8 +116,8 @@ TEST(Confetti, FallsOverTheScreenWhenItOpensAndIsGoneAfterwards) {
   EXPECT_EQ(paper.Falling(), static_cast<int>(paper.PieceCount())) << "every piece on its way when the screen opens";
   const std::vector<engine::Color>& palette = paper.colors;
   const engine::Transform& pieces = paper.GetTransform();
-  for (size_t i = 0; i < pieces.ChildCount(); ++i) {
-    const engine::Color c = pieces.GetChild(i).Owner().GetComponent<engine::Image>()->color;
+  for (size_t i = 0; i < paper.PieceCount(); ++i) {
+    const engine::Color c = paper.PaperColor(i);
     EXPECT_TRUE(std::any_of(palette.begin(), palette.end(), [&](const engine::Color& p) { return p.r == c.r && p.g == c.g && p.b == c.b; }))
         << "piece " << i << " takes a colour of the palette";
   }
@@ -126,6 +130,53 @@ TEST(Confetti, FallsOverTheScreenWhenItOpensAndIsGoneAfterwards) {
   EXPECT_GT(onScreen, static_cast<int>(pieces.ChildCount()) / 2) << "two seconds in, most of the shower is in view";
   s.Seconds(12.0f);
   EXPECT_EQ(paper.Falling(), 0) << "and then it has fallen out of the screen";
+}
+
+// Paper, not flat tiles: over a second and a half of its fall each piece turns about an axis of its
+// own, so it narrows nearly to its edge and widens again, its long side swings round, and its face
+// catches the light and loses it.
+TEST(Confetti, EachPieceTumblesAsItFalls) {
+  save_testing::TempDataDir dir;
+  LevelEndScene s;
+  OpenComplete(s, 2);
+  Confetti& paper = Paper(s);
+  const size_t n = paper.PieceCount();
+  auto brightness = [](const engine::Color& c) { return c.r * 0.3f + c.g * 0.59f + c.b * 0.11f; };
+  // The slip's area as drawn: a sliver when it shows its edge.
+  auto width = [](const std::array<engine::Vec2, 4>& c) {
+    const engine::Vec2 a = c[1] - c[0], b = c[3] - c[0];
+    return std::abs(a.x * b.y - a.y * b.x);
+  };
+  std::vector<float> narrowest(n, 1e9f), widest(n, 0.0f), darkest(n, 1e9f), brightest(n, 0.0f), swing(n, 0.0f);
+  std::vector<engine::Vec2> firstSide(n);
+  for (size_t i = 0; i < n; ++i) {
+    const auto c = paper.Corners(i);
+    firstSide[i] = glm::normalize(c[3] - c[0] + engine::Vec2(1e-6f));
+  }
+  s.Seconds(paper.spread);  // every piece has set off
+  for (int frame = 0; frame < 90; ++frame) {
+    s.h.Step();
+    for (size_t i = 0; i < n; ++i) {
+      const auto c = paper.Corners(i);
+      narrowest[i] = std::min(narrowest[i], width(c));
+      widest[i] = std::max(widest[i], width(c));
+      const float light = brightness(paper.Shade(i));
+      darkest[i] = std::min(darkest[i], light);
+      brightest[i] = std::max(brightest[i], light);
+      const engine::Vec2 side = c[3] - c[0];
+      if (glm::length(side) > 1.0f) swing[i] = std::max(swing[i], glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(side), firstSide[i]), -1.0f, 1.0f))));
+    }
+  }
+  int narrows = 0, swings = 0, flickers = 0;
+  for (size_t i = 0; i < n; ++i) {
+    narrows += narrowest[i] < 0.4f * widest[i] ? 1 : 0;
+    swings += swing[i] > 45.0f ? 1 : 0;
+    flickers += darkest[i] < 0.8f * brightest[i] ? 1 : 0;
+  }
+  const int most = static_cast<int>(n) * 9 / 10;
+  EXPECT_GE(narrows, most) << "of " << n << " pieces narrow to their edge and widen again";
+  EXPECT_GE(swings, most) << "of " << n << " pieces swing their long side round";
+  EXPECT_GE(flickers, most) << "of " << n << " pieces catch the light and lose it";
 }
 
 TEST(Confetti, EachOpeningShowsTheSameShower) {
@@ -146,6 +197,34 @@ TEST(Confetti, EachOpeningShowsTheSameShower) {
   OpenComplete(s, 1);
   s.Seconds(1.0f);
   EXPECT_EQ(positions(), first) << "seeded: the shower starts over and repeats";
+}
+
+// The level-end shot's light: on while the level-end camera is, the sun reaching the side the camera
+// sees and the haze held back past the diver; after it the scene has the next level's look, not the
+// shot's, and not the settings from before the shot either where that level set its own.
+TEST(LevelEndLight, LightsTheShotAndLeavesTheNextLevelItsOwnLook) {
+  save_testing::TempDataDir dir;
+  LevelEndScene s;
+  engine::RenderSettings& settings = *s.h.Scene().FindObjectOfType<engine::RenderSettings>();
+  const engine::Vec3 sun = settings.sunDirection;
+  const LevelEndLight& light = *s.Game().levelEndCam->GetComponent<LevelEndLight>();
+  s.Win(1);
+  s.UntilEndButtons();
+  ASSERT_TRUE(light.Lighting());
+  const engine::Transform& eye = engine::Camera::Main()->GetTransform();
+  const engine::Vec3 hips = s.Game().PlayerScript()->GetTransform().Find("Hips")->Position();
+  EXPECT_GT(glm::dot(-glm::normalize(settings.sunDirection), glm::normalize(eye.Position() - hips)), 0.3f)
+      << "the light falls on the side the camera sees";
+  EXPECT_GT(settings.underwaterFogStart, glm::length(eye.Position() - hips)) << "the haze begins past the diver";
+
+  ASSERT_TRUE(s.Press("NoThanksButton"));
+  s.Seconds(0.5f);
+  EXPECT_FALSE(light.Lighting());
+  EXPECT_EQ(settings.sunDirection, sun) << "the sun goes back";
+  const LevelLook* look = s.h.Scene().FindObjectOfType<LevelLook>();
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(settings.underwaterFogStart, look->waterFogStart) << "the next level's haze, not the shot's";
+  EXPECT_EQ(settings.underwaterFogEnd, look->waterFogEnd);
 }
 
 TEST(BasketContents, ShowsACatchOverTheRimFromTheFirstArrivalUntilTheBasketIsEmptied) {

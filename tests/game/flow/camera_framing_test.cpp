@@ -3,7 +3,8 @@
 // level-fail screen until the press that leaves it, the diver stays well inside the portrait picture
 // of whichever camera is live. From the end zone on the camera stays on the diver's side of the sea
 // surface with nothing solid in between, and once the end screen's card is up the diver stands
-// clear of it. On every frame nothing drawn comes near the lens or hides the picture in front of
+// clear of it, three twentieths of the picture tall at least, lit on the side the camera sees and nearer than
+// the haze. On every frame nothing drawn comes near the lens or hides the picture in front of
 // the diver, and the diver swims through nothing solid. One test per template
 // of the game scene's list, won and lost.
 
@@ -57,8 +58,12 @@ struct Framing {
   int tooNear = 0;       // frames with something drawn nearer than the near plane and its margin
   int covering = 0;      // frames with one object in front of the diver over a quarter of the picture
   int inSolid = 0;       // frames whose diver's hips were inside a solid prop
+  int unlit = 0;         // card frames whose sunlight fell on the diver's far side from the camera
+  int hazy = 0;          // card frames whose diver stood inside the haze (past the fog's start)
+  int labelled = 0;      // end frames with a label of the level's own over the diver
+  float smallest = 1e9f;  // the diver's least height on the canvas with the card up, canvas units
   std::string firstOut, firstAcross, firstUnder, firstBlocked, firstMenuAcross;  // what the first of each looked like
-  std::string firstNear, firstCovering, firstSolid;
+  std::string firstNear, firstCovering, firstSolid, firstUnlit, firstHazy, firstLabelled;
   std::string cameras;   // the live cameras in the order they came
   bool ended = false, left = false;
 };
@@ -296,10 +301,33 @@ Framing PlayLevel(int level, Ending ending) {
     if (const std::string solid = framing_test::SolidBetween(eye, eye + toHips, diver.Owner()); !solid.empty() && f.blocked++ == 0) {
       f.firstBlocked = Where(frame, *live, ("camera to hips blocked by " + solid + "; hips").c_str(), eye + toHips);
     }
+    // From the end zone on the shot is the diver's: no goal label or bar of the level over him.
+    if (engine::SceneObject* labels = ui.gamePanel.Get(); labels && labels->ActiveInHierarchy()) {
+      const CanvasBox figure = DiverOnCanvas(diver, canvas);
+      std::string over;
+      for (const engine::RectTransform* label : labels->GetComponentsInChildren<engine::RectTransform>()) {
+        if (over.empty() && label->Owner().ActiveInHierarchy() && &label->Owner() != labels && figure.Overlaps(OnCanvas(*label))) {
+          over = label->Owner().Path();
+        }
+      }
+      if (!over.empty() && f.labelled++ == 0) f.firstLabelled = Where(frame, *live, (over + " over the diver; hips").c_str(), p);
+    }
     const engine::RectTransform* card = ShownCard(ending == Ending::kWin ? ui.levelCompletePanel : ui.levelFailPanel);
     if (!card) continue;
     ++f.cardFrames;
     const CanvasBox figure = DiverOnCanvas(diver, canvas);
+    f.smallest = std::min(f.smallest, figure.hi.y - figure.lo.y);
+    // Lit from the side the player sees, and nearer than the haze: not a dark shape in the fog.
+    if (settings) {
+      const Vec3 toEye = glm::normalize(-toHips);
+      if (glm::dot(-glm::normalize(settings->sunDirection), toEye) < 0.3f && f.unlit++ == 0) {
+        f.firstUnlit = Where(frame, *live, "sun along", settings->sunDirection);
+      }
+      const float fogStart = cameraY < water ? settings->underwaterFogStart : settings->fogStart;
+      if (glm::length(toHips) > fogStart && f.hazy++ == 0) {
+        f.firstHazy = Where(frame, *live, "fog start and distance", Vec3(fogStart, glm::length(toHips), 0.0f));
+      }
+    }
     const CanvasBox shown = OnCanvas(*card);
     if (figure.Overlaps(shown) && f.underCard++ == 0) {
       char text[240];
@@ -365,6 +393,11 @@ TEST_P(CameraFraming, TheDiverStaysInThePictureFromTheStartThroughTheEndScreen) 
   EXPECT_EQ(f.covering, 0) << f.covering << " of " << f.frames << " frames; first at " << f.firstCovering;
   EXPECT_EQ(f.inSolid, 0) << f.inSolid << " of " << f.frames << " frames; first at " << f.firstSolid;
   EXPECT_EQ(f.underCard, 0) << f.underCard << " of " << f.cardFrames << " frames with the card up; first at " << f.firstUnder;
+  // Big enough to read as the hero of the screen: three twentieths of the picture's height at least (the fail pose stoops).
+  EXPECT_GT(f.smallest, 0.15f * engine::Canvas::kReference.y) << "the diver's least height on the canvas with the card up";
+  EXPECT_EQ(f.unlit, 0) << f.unlit << " of " << f.cardFrames << " frames with the card up; first at " << f.firstUnlit;
+  EXPECT_EQ(f.labelled, 0) << f.labelled << " of " << f.endFrames << " frames after the end zone; first at " << f.firstLabelled;
+  EXPECT_EQ(f.hazy, 0) << f.hazy << " of " << f.cardFrames << " frames with the card up; first at " << f.firstHazy;
 }
 
 std::string CaseName(const testing::TestParamInfo<std::tuple<int, Ending>>& info) {

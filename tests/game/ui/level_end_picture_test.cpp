@@ -12,6 +12,8 @@
 #include "engine/render/gles_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/test_ad_card.h"
 #include "tests/game/ui/level_end_fixture.h"
 #include "tests/support/picture.h"
@@ -56,6 +58,15 @@ class LevelEndPicture : public ::testing::Test {
     window->SwapBuffers();
     return p;
   }
+  // The rows a widget covers, as fractions of the picture's height from the top.
+  struct Rows {
+    float top, bottom;
+  };
+  Rows RowsOf(const std::string& path) {
+    const auto& rect = *scene->Object(path).GetComponent<engine::RectTransform>();
+    const float h = engine::Canvas::kReference.y;
+    return {0.5f - (rect.CanvasMin().y + rect.CanvasSize().y) / h, 0.5f - rect.CanvasMin().y / h};
+  }
   std::unique_ptr<engine::Window> window;
   std::unique_ptr<LevelEndScene> scene;
 };
@@ -65,19 +76,22 @@ TEST_F(LevelEndPicture, TheLevelCompleteScreenWithItsPayoutAndOffer) {
   scene->Win(5);
   scene->UntilEndButtons();
   const Picture p = Shoot("level_complete", 2);
-  EXPECT_GT(p.Count(0.1f, 0.25f, HeaderGreen), 15000) << "the green header";
-  EXPECT_GT(p.Count(0.7f, 0.85f, OfferYellow), 8000) << "the triple-money offer";
+  const Rows header = RowsOf("/Canvas/LevelCompletePanel/Card/Header");
+  const Rows offer = RowsOf("/Canvas/LevelCompletePanel/TripleMoneyButton");
+  EXPECT_GT(p.Count(header.top, header.bottom, HeaderGreen), 15000) << "the green header";
+  EXPECT_GT(p.Count(offer.top, offer.bottom, OfferYellow), 8000) << "the triple-money offer";
 }
 
-TEST_F(LevelEndPicture, ThePayoutsMoneyTextsRiseUnderTheCard) {
+TEST_F(LevelEndPicture, ThePayoutsMoneyTextsRiseBesideTheDiverAboveTheCard) {
   Open();
   scene->Win(5);
   // Half a second into the payout: three items out, their texts on the way up.
   ASSERT_GE(scene->Until([&] { return scene->Active(scene->Ui().levelCompletePanel); }), 0.0);
   scene->Seconds(0.4f);
   const Picture p = Shoot("payout", 1);
-  EXPECT_GT(p.Count(0.55f, 0.7f, [](int r, int g, int b) { return r > 230 && g > 190 && g < 235 && b < 110; }), 300)
-      << "gold +10 texts under the card";
+  const Rows card = RowsOf("/Canvas/LevelCompletePanel/Card");
+  EXPECT_GT(p.Count(0.0f, card.top, [](int r, int g, int b) { return r > 230 && g > 190 && g < 235 && b < 110; }), 300)
+      << "gold +10 texts above the card";
 }
 
 TEST_F(LevelEndPicture, TheLevelFailScreenWithItsTwoWaysOn) {
@@ -86,8 +100,10 @@ TEST_F(LevelEndPicture, TheLevelFailScreenWithItsTwoWaysOn) {
   scene->Seconds(1.3f);
   if (scene->ads->ShowCount(level_end_test::kLevelEnd) > 0) scene->ads->Close(level_end_test::kLevelEnd);
   const Picture p = Shoot("level_fail", 2);
-  EXPECT_GT(p.Count(0.15f, 0.6f, CardWhite), 10000);
-  EXPECT_GT(p.Count(0.6f, 0.95f, HeaderGreen), 5000) << "the try-again button";
+  const Rows card = RowsOf("/Canvas/LevelFailPanel/Card");
+  const Rows tryAgain = RowsOf("/Canvas/LevelFailPanel/TryAgainButton");
+  EXPECT_GT(p.Count(card.top, card.bottom, CardWhite), 10000);
+  EXPECT_GT(p.Count(tryAgain.top, tryAgain.bottom, HeaderGreen), 5000) << "the try-again button";
 }
 
 TEST_F(LevelEndPicture, TheUnlockPanelWithTheHatsPicture) {
@@ -98,7 +114,8 @@ TEST_F(LevelEndPicture, TheUnlockPanelWithTheHatsPicture) {
   scene->Win(3);
   ASSERT_GE(scene->Until([&] { return scene->Active(scene->Ui().unlock_NoThanksButton); }), 0.0);
   const Picture p = Shoot("unlock_panel", 2);
-  EXPECT_GT(p.Count(0.3f, 0.6f, CardWhite), 10000);
+  const Rows card = RowsOf("/Canvas/UnlockPanel/Card");
+  EXPECT_GT(p.Count(card.top, card.bottom, CardWhite), 10000);
 }
 
 TEST_F(LevelEndPicture, TheLevelCompleteScreenAfterTheFreeHatIsDeclinedShowsTheEmptiedMeter) {
@@ -110,9 +127,11 @@ TEST_F(LevelEndPicture, TheLevelCompleteScreenAfterTheFreeHatIsDeclinedShowsTheE
   ASSERT_GE(scene->Until([&] { return scene->Active(scene->Ui().unlock_NoThanksButton); }), 0.0);
   ASSERT_TRUE(scene->Press("DeclineHatButton"));
   const Picture p = Shoot("level_complete_hat_declined", 2);
-  EXPECT_GT(p.Count(0.1f, 0.25f, HeaderGreen), 15000) << "the level-complete screen";
-  // The meter's bar lies between the catch and the hint; a full meter fills it orange end to end.
-  EXPECT_LT(p.Count(0.465f, 0.495f, MeterOrange), 200) << "the bar is empty";
+  const Rows header = RowsOf("/Canvas/LevelCompletePanel/Card/Header");
+  const Rows meter = RowsOf("/Canvas/LevelCompletePanel/Card/UnlockMeter");
+  EXPECT_GT(p.Count(header.top, header.bottom, HeaderGreen), 15000) << "the level-complete screen";
+  // A full meter fills its bar orange end to end.
+  EXPECT_LT(p.Count(meter.top, meter.bottom, MeterOrange), 200) << "the bar is empty";
 }
 
 TEST_F(LevelEndPicture, TheHatShopWithAHatWorn) {

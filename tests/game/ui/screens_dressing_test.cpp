@@ -11,7 +11,11 @@
 #include "tests/support/case_name.h"
 #include "engine/data/instantiate.h"
 #include "engine/ui/image.h"
+#include "engine/render/ui_pass.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/flow/particle_manager.h"
 #include "game/sea/collecter_basket.h"
 #include "game/ui/catch_icons.h"
 #include "game/ui/level_end_catch.h"
@@ -198,7 +202,7 @@ TEST(EndPanels, HideTheLevelsLabelsWhileOpenAndTheMenuBringsThemBack) {
   LevelEndScene s;
   engine::SceneObject& labels = s.Object("/Canvas/GamePanel/LevelNeeds");
   s.Win(2);
-  EXPECT_TRUE(labels.ActiveInHierarchy()) << "the goals stay in view until the screen comes";
+  EXPECT_FALSE(labels.ActiveInHierarchy()) << "the goals go with the level: the level-end shot puts the diver where they stand";
   ASSERT_GE(s.Until([&] { return s.Active(s.Ui().levelCompletePanel); }), 0.0);
   EXPECT_FALSE(labels.ActiveInHierarchy()) << "the level's labels do not show through the dimmer";
   s.UntilEndButtons();
@@ -225,6 +229,57 @@ TEST(MenuLevel, ShowsTheLevelTheStartButtonPlaysAndCountsOnWithEachWin) {
   ASSERT_NE(s.Game().LevelCounter(), before);
   EXPECT_EQ(label.text, UIManager::MenuLevelText(s.Game().LevelCounter()));
   EXPECT_NE(UIManager::MenuLevelText(before), UIManager::MenuLevelText(before + 1));
+}
+
+}  // namespace
+
+namespace {
+
+struct Box {
+  engine::Vec2 lo{1e9f}, hi{-1e9f};
+  bool Overlaps(const Box& o) const { return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y; }
+};
+
+// A text's letters on the canvas: its measured line, centred in its rectangle.
+Box Letters(const engine::SceneObject& label) {
+  const auto& rect = *label.GetComponent<engine::RectTransform>();
+  const engine::Text& text = *label.GetComponent<engine::Text>();
+  const engine::Vec2 centre = rect.CanvasMin() + rect.CanvasSize() * 0.5f;
+  const engine::UiPass& pass = engine::UiPass::Get();
+  const engine::Vec2 half(pass.MeasureText(text.text, text.fontSize).x * 0.5f, (pass.Ascent(text.fontSize) - pass.Descent(text.fontSize)) * 0.5f);
+  return {centre - half, centre + half};
+}
+
+// The payout's "+10"s: from the first to the last, each stays whole on the screen, off the card and
+// off every other one in the air, so each reads.
+TEST(PayoutTexts, RiseClearOfTheCardAndOfEachOther) {
+  save_testing::TempDataDir dir;
+  LevelEndScene s;
+  s.Win(12);
+  ASSERT_GE(s.Until([&] { return s.Active(s.Ui().levelCompletePanel); }), 0.0);
+  const auto& cardRect = *s.Object("/Canvas/LevelCompletePanel/Card").GetComponent<engine::RectTransform>();
+  const Box card{cardRect.CanvasMin(), cardRect.CanvasMin() + cardRect.CanvasSize()};
+  const Box screen{-engine::Canvas::kReference * 0.5f, engine::Canvas::kReference * 0.5f};
+  const std::vector<engine::Ref<engine::SceneObject>>& pool = ParticleManager::instance->collectedFloatingMoneyTextes;
+  ASSERT_FALSE(pool.empty());
+  int seen = 0, most = 0;
+  for (int frame = 0; frame < 60 * 4; ++frame) {
+    s.h.Step();
+    std::vector<Box> up;
+    for (const engine::Ref<engine::SceneObject>& text : pool) {
+      if (text && text->ActiveInHierarchy()) up.push_back(Letters(*text));
+    }
+    seen += up.empty() ? 0 : 1;
+    most = std::max(most, static_cast<int>(up.size()));
+    for (size_t i = 0; i < up.size(); ++i) {
+      const Box& b = up[i];
+      ASSERT_TRUE(b.lo.x > screen.lo.x && b.hi.x < screen.hi.x && b.lo.y > screen.lo.y && b.hi.y < screen.hi.y) << "frame " << frame;
+      ASSERT_FALSE(b.Overlaps(card)) << "frame " << frame << ": a +10 on the card";
+      for (size_t j = i + 1; j < up.size(); ++j) ASSERT_FALSE(b.Overlaps(up[j])) << "frame " << frame << ": two +10s over each other, (" << b.lo.x << ", " << b.lo.y << ")-(" << b.hi.x << ", " << b.hi.y << ") and (" << up[j].lo.x << ", " << up[j].lo.y << ")-(" << up[j].hi.x << ", " << up[j].hi.y << ")";
+    }
+  }
+  EXPECT_GT(seen, 60) << "the texts were up for a second at least";
+  EXPECT_GE(most, 3) << "several in the air at once";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -404,6 +405,32 @@ std::optional<CanvasBox> HatOnCanvas(LevelEndScene& s) {
   return box;
 }
 
+// Every mesh drawn under `root` (the diver, or his head with the hat), on the canvas: the box around
+// their corners.
+CanvasBox MeshesOnCanvas(LevelEndScene& s, engine::SceneObject& root) {
+  const engine::Camera& camera = *engine::Camera::Main();
+  const engine::Canvas& canvas = *s.Ui().GetComponent<engine::Canvas>();
+  CanvasBox box;
+  for (engine::MeshRenderer* renderer : root.GetComponentsInChildren<engine::MeshRenderer>()) {
+    if (!renderer->IsActiveAndEnabled()) continue;
+    engine::MeshFilter* filter = renderer->Filter();
+    const engine::Mesh* mesh = filter ? filter->TryGetMesh() : nullptr;
+    if (!mesh) continue;
+    for (int corner = 0; corner < 8; ++corner) {
+      const engine::Vec3 local((corner & 1) ? mesh->boundsMax.x : mesh->boundsMin.x, (corner & 2) ? mesh->boundsMax.y : mesh->boundsMin.y,
+                               (corner & 4) ? mesh->boundsMax.z : mesh->boundsMin.z);
+      const engine::Vec2 p(engine::WorldToCanvasPoint(camera, canvas, renderer->GetTransform().TransformPoint(local)));
+      box.lo = glm::min(box.lo, p);
+      box.hi = glm::max(box.hi, p);
+    }
+  }
+  return box;
+}
+
+std::string Text(const CanvasBox& b) {
+  return "(" + std::to_string(b.lo.x) + ", " + std::to_string(b.lo.y) + ")-(" + std::to_string(b.hi.x) + ", " + std::to_string(b.hi.y) + ")";
+}
+
 CanvasBox Widget(LevelEndScene& s, const std::string& path) {
   const auto& rect = *s.Object(path).GetComponent<engine::RectTransform>();
   return {rect.CanvasMin(), rect.CanvasMin() + rect.CanvasSize()};
@@ -441,13 +468,45 @@ TEST(HatShopMends, TheHatsButtonShowsTheWornHatOnTheDiverAndTheCloseButtonBrings
       EXPECT_FALSE(hat->Overlaps(over)) << widget << " (" << over.lo.x << ", " << over.lo.y << ")-(" << over.hi.x << ", "
                                         << over.hi.y << ") over the hat " << at;
     }
+    // Nothing shown over his face: the game's title, above the panel in the menu, stands where the
+    // shop camera puts his head.
+    const engine::Transform* headBone = s.Game().PlayerScript()->GetTransform().Find("Hips/Spine/Head");
+    ASSERT_NE(headBone, nullptr);
+    engine::SceneObject& head = headBone->Owner();
+    const CanvasBox face = MeshesOnCanvas(s, head);
+    for (const char* widget : {"/Canvas/MainPanel/Title", "/Canvas/MainPanel/Money", "/Canvas/HatsPanel"}) {
+      if (!s.Object(widget).ActiveInHierarchy()) continue;
+      EXPECT_FALSE(face.Overlaps(Widget(s, widget))) << widget << " " << Text(Widget(s, widget)) << " over the head " << Text(face);
+    }
 
     ASSERT_TRUE(s.Press("HatsPanel/CloseButton"));
     EXPECT_EQ(LiveCamera(), follow);
     s.Seconds(1.2f);
     EXPECT_EQ(LiveCamera(), follow);
     EXPECT_FALSE(s.Game().shopCam->ActiveSelf());
+    EXPECT_TRUE(s.Object("/Canvas/MainPanel/Title").ActiveInHierarchy()) << "the menu has its title back";
   }
+}
+
+// The free hat a full meter gives at a level end comes on a card of its own over the level-end shot:
+// the dancing diver stays in view above it, whole, from the moment it shows until its buttons do.
+TEST(HatShopMends, TheFreeHatsCardLeavesTheDiverInViewAboveIt) {
+  save_testing::TempDataDir dir;
+  SaveData stored = Record(0);
+  stored.unlockProgress = 96;
+  LevelEndScene s(&stored);
+  s.Win(3);
+  ASSERT_GE(s.Until([&] { return s.Active(s.Ui().unlockPanel); }), 0.0);
+  engine::SceneObject& diver = s.Game().PlayerScript()->Owner();
+  int frames = 0;
+  while (!s.Active(s.Ui().unlock_NoThanksButton) && frames++ < 600) {
+    s.h.Step();
+    const CanvasBox figure = MeshesOnCanvas(s, diver);
+    const CanvasBox card = Widget(s, "/Canvas/UnlockPanel/Card");
+    ASSERT_FALSE(figure.Overlaps(card)) << "frame " << frames << ": the card " << Text(card) << " over the diver " << Text(figure);
+    ASSERT_LT(figure.hi.y, engine::Canvas::kReference.y * 0.5f) << "frame " << frames << ": his head leaves the picture " << Text(figure);
+  }
+  EXPECT_TRUE(s.Active(s.Ui().unlock_NoThanksButton));
 }
 
 }  // namespace
