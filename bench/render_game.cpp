@@ -153,6 +153,8 @@ void DrawGame(benchmark::State& state, Screen screen, bool fill) {
       allocatingFrames += now != last ? 1 : 0;
       last = now;
     }
+    // Read before any counter is set: the counters' map allocates its entries.
+    const uint64_t allocations = bench_support::AllocationCount() - before;
     const double frames = static_cast<double>(state.iterations());
     // All threads' processor time (the rasteriser's too): the work, apart from waiting on a busy machine.
     state.counters["cpu_ms_per_frame"] = (ProcessCpuMilliseconds() - cpuBefore) / frames;
@@ -163,7 +165,7 @@ void DrawGame(benchmark::State& state, Screen screen, bool fill) {
         if (ms > 0.0) state.counters[std::string("ms_") + engine::GlesRenderer::FillEntryName(e)] = ms;
       }
     } else {
-      state.counters["allocs_per_frame"] = static_cast<double>(bench_support::AllocationCount() - before) / frames;
+      state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
       state.counters["frames_allocating"] = allocatingFrames;
       state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     }
