@@ -29,6 +29,10 @@ class EventList {
  public:
   using Callback = std::function<void()>;
 
+  // Room for one entry from the start: the list is made with its owner (a level's zones and fish
+  // at the spawn), so the first edit, in the frame a zone is entered, allocates nothing.
+  EventList() : entries_(std::make_shared<std::vector<Entry>>()) { entries_->reserve(1); }
+
   template <class T>
   void Append(T* owner, void (T::*method)()) {
     Mutable().push_back(MakeEntry(owner, method));

@@ -144,8 +144,18 @@ TEST(EventList, PhasesHandingOverInsideTheRaiseRunInTurnAndAllocateNothingOnceWa
   EXPECT_EQ(p.list.Size(), 1u);
 }
 
-// A fresh list (a zone of a level just spawned) whose work ends itself from inside its raise: the
-// clearing needs no list of its own.
+// A fresh list (a zone or a fish of a level just spawned) takes its first entry, in the frame the
+// zone is entered, without allocating.
+TEST(EventList, AFreshListTakesItsFirstMethodEntryWithoutAllocating) {
+  Phases p;
+  const uint64_t before = testing_support::AllocationCount();
+  p.list.Replace(&p, &Phases::A);
+  EXPECT_EQ(testing_support::AllocationCount() - before, 0u);
+  p.list.Raise();
+  EXPECT_EQ(p.a, 1);
+}
+
+// A fresh list whose work ends itself from inside its raise: the clearing needs no list of its own.
 TEST(EventList, ClearingItselfInsideItsFirstRaiseAllocatesNothing) {
   EventList list;
   int runs = 0;
