@@ -1,7 +1,7 @@
 #pragma once
-// Heap allocations made so far by this process, for tests that show a path allocates nothing. Only
-// the test executables that add tests/support/counting/allocation_count.cpp to their sources have
-// it: it replaces the global operator new there.
+// Heap allocations made so far by this process, for tests and benchmarks that show a path allocates
+// nothing. Only the executables built with tests/support/counting/allocation_count.cpp have it (the
+// test executables that add it, every benchmark): it replaces the global operator new there.
 
 #include <cstdint>
 

@@ -20,37 +20,36 @@ struct FitCase {
   engine::ColliderShape collider;
 };
 
+engine::MeshShape MeshOf(engine::ShapeKind kind) {
+  engine::MeshShape mesh;
+  mesh.kind = kind;
+  return mesh;
+}
+
 std::vector<FitCase> FitCases() {
-  std::vector<FitCase> cases;
-  {
-    engine::BoxCollider box;
-    box.size = engine::Vec3(2.0f, 1.0f, 3.0f);
-    engine::MeshShape mesh;
-    mesh.kind = engine::ShapeKind::Box;
-    mesh.size = box.size;
-    cases.push_back({"box", mesh, box.ScaledShape(engine::Vec3(1.0f))});
-  }
-  {
-    engine::SphereCollider sphere;
-    sphere.radius = 0.7f;
-    engine::MeshShape mesh;
-    mesh.kind = engine::ShapeKind::Sphere;
-    mesh.radius = sphere.radius;
-    cases.push_back({"sphere", mesh, sphere.ScaledShape(engine::Vec3(1.0f))});
-  }
-  {
-    // Meshes stand along +y; so does a capsule collider of direction 1.
-    engine::CapsuleCollider capsule;
-    capsule.radius = 0.3f;
-    capsule.height = 1.6f;
-    capsule.direction = 1;
-    engine::MeshShape mesh;
-    mesh.kind = engine::ShapeKind::Capsule;
-    mesh.radius = capsule.radius;
-    mesh.height = capsule.height;
-    cases.push_back({"capsule", mesh, capsule.ScaledShape(engine::Vec3(1.0f))});
-  }
-  return cases;
+  engine::BoxCollider box;
+  box.size = engine::Vec3(2.0f, 1.0f, 3.0f);
+  engine::MeshShape boxMesh = MeshOf(engine::ShapeKind::Box);
+  boxMesh.size = box.size;
+
+  engine::SphereCollider sphere;
+  sphere.radius = 0.7f;
+  engine::MeshShape sphereMesh = MeshOf(engine::ShapeKind::Sphere);
+  sphereMesh.radius = sphere.radius;
+
+  // Meshes stand along +y; so does a capsule collider of direction 1.
+  engine::CapsuleCollider capsule;
+  capsule.radius = 0.3f;
+  capsule.height = 1.6f;
+  capsule.direction = 1;
+  engine::MeshShape capsuleMesh = MeshOf(engine::ShapeKind::Capsule);
+  capsuleMesh.radius = capsule.radius;
+  capsuleMesh.height = capsule.height;
+
+  const engine::Vec3 unscaled(1.0f);
+  return {{"box", boxMesh, box.ScaledShape(unscaled)},
+          {"sphere", sphereMesh, sphere.ScaledShape(unscaled)},
+          {"capsule", capsuleMesh, capsule.ScaledShape(unscaled)}};
 }
 
 TEST(ColliderAndMesh, TheMeshOfAColliderShapeLiesOnItsSurface) {

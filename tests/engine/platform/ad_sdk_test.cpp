@@ -110,13 +110,19 @@ INSTANTIATE_TEST_SUITE_P(Modes, FillModes,
                                          ModeCase{engine::AdFillMode::Fail, 0, 1}, ModeCase{engine::AdFillMode::Settings, 1, 0}),
                          testing_support::NamedByValue());
 
-TEST(TestAds, ALoadIsAnsweredAfterTheDelayInRealTime) {
-  testing_support::Harness h;
+// The desktop's test ads as the scene's settings make them: a load delay and a fill rate.
+void UseTestAds(float loadDelaySeconds, float fillRate = 1.0f) {
   engine::AdSdk& sdk = engine::AdSdk::Get();
   sdk.SetFillMode(engine::AdFillMode::Settings);
   engine::AdSettings settings;
-  settings.loadDelaySeconds = 1.0f;
+  settings.loadDelaySeconds = loadDelaySeconds;
+  settings.fillRate = fillRate;
   sdk.Initialize(settings);
+}
+
+TEST(TestAds, ALoadIsAnsweredAfterTheDelayInRealTime) {
+  testing_support::Harness h;
+  UseTestAds(1.0f);
   engine::RewardedAd ad("unit-e");
   ad.Load();
   h.Step(55);
@@ -129,11 +135,7 @@ TEST(TestAds, ALoadIsAnsweredAfterTheDelayInRealTime) {
 // nor do those that deliver the closes of the ads shown.
 TEST(TestAds, AnswersArrivingInAFrameAreDeliveredWithoutAllocating) {
   testing_support::Harness h;
-  engine::AdSdk& sdk = engine::AdSdk::Get();
-  sdk.SetFillMode(engine::AdFillMode::Settings);
-  engine::AdSettings settings;
-  settings.loadDelaySeconds = 0.5f;
-  sdk.Initialize(settings);
+  UseTestAds(0.5f);
   h.Step();
   std::vector<std::unique_ptr<engine::Ad>> ads;
   for (const char* id : {"unit-1", "unit-2", "unit-3", "unit-4"}) ads.push_back(std::make_unique<engine::RewardedAd>(id));
@@ -157,12 +159,7 @@ TEST(TestAds, AnswersArrivingInAFrameAreDeliveredWithoutAllocating) {
 
 std::vector<bool> Fills(float rate, int loads) {
   testing_support::Harness h;
-  engine::AdSdk& sdk = engine::AdSdk::Get();
-  sdk.SetFillMode(engine::AdFillMode::Settings);
-  engine::AdSettings settings;
-  settings.loadDelaySeconds = 0.0f;
-  settings.fillRate = rate;
-  sdk.Initialize(settings);
+  UseTestAds(0.0f, rate);
   engine::InterstitialAd ad("unit-f");
   std::vector<bool> out;
   for (int i = 0; i < loads; ++i) {

@@ -1,5 +1,6 @@
-// The counting operator new behind tests/support/allocation_count.h. Apart from the support library
-// (whose every executable would take it): an executable adds it to its own sources.
+// The counting operator new behind tests/support/allocation_count.h. Apart from the test support
+// library (whose every executable would take it): a test executable that counts adds it to its own
+// sources, and the benchmarks' support library holds it for every benchmark.
 
 #include <atomic>
 #include <cstdlib>
