@@ -38,14 +38,14 @@ void* AllocateRoutineFrame(size_t size) {
   return ::operator new(size);
 }
 
-void FreeRoutineFrame(void* frame, size_t size) noexcept {
+void FreeRoutineFrame(void* frame, size_t /*size*/) noexcept {
   if (g_pool.Owns(frame)) {
     std::lock_guard<std::mutex> guard(g_pool.lock);
     const auto slot = static_cast<size_t>(static_cast<std::byte*>(frame) - &g_pool.slots[0][0]) / kRoutineFrameSlot;
     g_pool.freed[g_pool.freedCount++] = static_cast<uint16_t>(slot);
     return;
   }
-  ::operator delete(frame, size);
+  ::operator delete(frame);
 }
 
 uint64_t RoutineFramesFromHeap() {
