@@ -1,5 +1,4 @@
-// The scenery of a level for its map: the world bounds of every mesh that is not sea life. Apart from
-// level_map.cpp because the mesh and collider headers each name a ShapeKind of their own.
+// The scenery of a level for its map: the world bounds of every mesh that is not sea life.
 
 #include <limits>
 

@@ -34,6 +34,7 @@
 #include "engine/platform/data_dir_lock.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/input.h"
+#include "engine/platform/message_box.h"
 #include "engine/platform/window.h"
 #include "engine/platform/window_loop.h"
 #include "engine/render/font.h"
@@ -237,6 +238,17 @@ int RunWindow(const std::shared_ptr<Session>& session, std::unique_ptr<engine::G
   return s->status;
 }
 
+// Another game holds the data directory. What a box says, on short lines: a box does not wrap.
+class AlreadyRunning : public std::runtime_error {
+ public:
+  AlreadyRunning(const std::string& directory, const std::string& lockFile)
+      : std::runtime_error("the game is already running with the data directory " + directory + " (it holds " +
+                           lockFile + "); this one does not start"),
+        boxText("The game is already running with the data directory\n" + directory + "\n(it holds " + lockFile +
+                ").\nThis one does not start.") {}
+  std::string boxText;
+};
+
 // One game at a time on a data directory: a second would load the same progress and each would
 // save over the other's. The second does not start at all (rather than play without saving): a
 // player who went on playing there would lose every level of it, and would only learn so at the
@@ -253,8 +265,7 @@ std::unique_ptr<engine::DataDirLock> LockDataDir() {
     case engine::DataDirLock::Outcome::Held:
       break;
     case engine::DataDirLock::Outcome::HeldElsewhere:
-      throw std::runtime_error("the game is already running with the data directory " + directory +
-                           " (it holds " + lock->LockFile() + "); this one does not start");
+      throw AlreadyRunning(directory, lock->LockFile());
     case engine::DataDirLock::Outcome::Unavailable:
       // A folder that cannot be written cannot hold a save either; the saves will say so.
       std::fprintf(stderr, "keltrona: %s; running without the data directory's lock\n", lock->Problem().c_str());
@@ -294,7 +305,15 @@ int Play(const std::vector<std::string>& args) {
   if (!o.screenshot.empty() && o.frames < 0) o.frames = 1;
 
   if (!o.dataDir.empty()) engine::SetCurrentDataDir(engine::ResolveDataDir(o.dataDir));
-  s.dataDirLock = LockDataDir();
+  try {
+    s.dataDirLock = LockDataDir();
+  } catch (const AlreadyRunning& e) {
+    std::fprintf(stderr, "keltrona: %s\n", e.what());
+    // Started from a desktop icon, the player has no terminal to read that on. Only a run that would
+    // open the game's window asks: headless and screenshot runs are never left waiting on a box.
+    if (!o.headless && o.screenshot.empty()) engine::ShowMessageBox("Keltrona is already running", e.boxText);
+    return 1;
+  }
   if (!o.trace.empty()) game::Trace::Open(o.trace);
   // A window that cannot open falls back to headless with the window's ad timing: only slower ads.
   engine::AdSdk::SetDefaultFillMode(!o.ads.empty() ? engine::ParseAdFillMode(o.ads)

@@ -1,19 +1,15 @@
 #include "bench/bench_support.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <exception>
-#include <new>
 #include <string>
 
 #include "engine/platform/virtual_display.h"
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
+#include "tests/support/allocation_count.h"
 
 namespace bench_support {
-uint64_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+// The counting operator new is the tests' (tests/support/counting), built into this library too.
+uint64_t AllocationCount() { return testing_support::AllocationCount(); }
 
 std::filesystem::path SourceRoot() {
   const char* root = std::getenv("KELTRONA_SOURCE_DIR");
@@ -34,14 +30,3 @@ std::unique_ptr<engine::Window> OpenBenchWindow(benchmark::State& state) {
   }
 }
 }  // namespace bench_support
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }

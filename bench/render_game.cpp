@@ -2,7 +2,10 @@
 // there is no GPU): the menu, and a running level (the start button tapped, then ten seconds in).
 // Reports frames a second, draw calls, allocations per frame and how many frames allocated at all; the *Fill benchmarks finish every
 // batch before the next and report the milliseconds each material takes, to show where the fill
-// goes. Pin it for comparable figures: taskset -c 0,1 with LP_NUM_THREADS=2 (or 1). Skipped without
+// goes. The allocations are the C++ heap's (operator new): the game's and the engine's own. The
+// driver's are not among them: mesa's software rasteriser and the X connection under it call malloc
+// inside their own calls (the draws, the swap), 23 times a frame in the menu and 18 in the level
+// (counted with gdb under Xvfb). Pin it for comparable figures: taskset -c 0,1 with LP_NUM_THREADS=2 (or 1). Skipped without
 // a display.
 
 #include <benchmark/benchmark.h>
@@ -153,6 +156,8 @@ void DrawGame(benchmark::State& state, Screen screen, bool fill) {
       allocatingFrames += now != last ? 1 : 0;
       last = now;
     }
+    // Read before any counter is set: the counters' map allocates its entries.
+    const uint64_t allocations = bench_support::AllocationCount() - before;
     const double frames = static_cast<double>(state.iterations());
     // All threads' processor time (the rasteriser's too): the work, apart from waiting on a busy machine.
     state.counters["cpu_ms_per_frame"] = (ProcessCpuMilliseconds() - cpuBefore) / frames;
@@ -163,8 +168,9 @@ void DrawGame(benchmark::State& state, Screen screen, bool fill) {
         if (ms > 0.0) state.counters[std::string("ms_") + engine::GlesRenderer::FillEntryName(e)] = ms;
       }
     } else {
-      state.counters["allocs_per_frame"] = static_cast<double>(bench_support::AllocationCount() - before) / frames;
-      state.counters["frames_allocating"] = allocatingFrames;
+      // The game's and the engine's (operator new); the GL driver's mallocs are not counted.
+      state.counters["game_allocs_per_frame"] = static_cast<double>(allocations) / frames;
+      state.counters["game_frames_allocating"] = allocatingFrames;
       state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     }
     state.counters["draw_calls"] = render.LastFrame().drawCalls;

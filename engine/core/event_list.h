@@ -6,7 +6,11 @@
 //   when there is none); Replace leaves only the given entry; Clear empties the list.
 // - Raise calls the entries present when it began, in order; edits made meanwhile count from the next
 //   raise. An exception from an entry ends that raise and propagates to the raiser.
-// - Entries are shared copy-on-write, so a raise copies and allocates nothing; only an edit allocates.
+// - Entries are shared copy-on-write, so a raise copies and allocates nothing. An edit works in place,
+//   or, while a raise holds the entries, in a spare list kept from the last such edit: once a list has
+//   been edited during a raise, its edits allocate only where it grows past what it held before (or
+//   for a lambda too large to keep inline). A method entry is an owner and a method, never a heap
+//   callable.
 // - An entry whose owner is a scene object or component that has been destroyed is passed over; give
 //   a lambda its owner with Append(owner, lambda) so the same holds for it.
 
@@ -24,6 +28,10 @@ namespace engine {
 class EventList {
  public:
   using Callback = std::function<void()>;
+
+  // Room for one entry from the start: the list is made with its owner (a level's zones and fish
+  // at the spawn), so the first edit, in the frame a zone is entered, allocates nothing.
+  EventList() : entries_(std::make_shared<std::vector<Entry>>()) { entries_->reserve(1); }
 
   template <class T>
   void Append(T* owner, void (T::*method)()) {
@@ -66,7 +74,14 @@ class EventList {
   }
 
   void Clear() {
-    if (entries_ && !entries_->empty()) MutableEmpty();
+    if (!entries_ || entries_->empty()) return;
+    if (entries_.use_count() == 1) {
+      entries_->clear();
+    } else if (spare_ && spare_.use_count() == 1) {
+      Fresh();
+    } else {
+      spare_ = std::move(entries_);  // held by a raise: an empty list needs no vector of its own
+    }
   }
 
   bool Empty() const { return !entries_ || entries_->empty(); }
@@ -88,7 +103,11 @@ class EventList {
     const std::shared_ptr<std::vector<Entry>> snapshot = entries_;
     for (const Entry& e : *snapshot) {
       if (e.liveness.Index() != 0 && !e.liveness) continue;
-      e.call();
+      if (e.invoke) {
+        e.invoke(e.owner, e.method);
+      } else {
+        e.call();
+      }
     }
   }
 
@@ -100,7 +119,8 @@ class EventList {
     const void* owner;
     MethodKey method;
     Ref<Object> liveness;
-    Callback call;
+    Callback call;                                           // a lambda entry
+    void (*invoke)(const void*, const MethodKey&) = nullptr;  // a method entry
   };
 
   template <class M>
@@ -125,27 +145,61 @@ class EventList {
 
   template <class T>
   static Entry MakeEntry(T* owner, void (T::*method)()) {
-    return Entry{owner, KeyOf(method), LivenessOf(owner), [owner, method] { (owner->*method)(); }};
+    // The method is called back from its key, so the entry holds no callable of its own.
+    return Entry{owner, KeyOf(method), LivenessOf(owner), {}, [](const void* o, const MethodKey& key) {
+                   void (T::*m)();
+                   std::memcpy(&m, key.data(), sizeof(m));
+                   (static_cast<T*>(const_cast<void*>(o))->*m)();
+                 }};
   }
 
   std::vector<Entry>& Mutable() {
     if (!entries_) {
-      entries_ = std::make_shared<std::vector<Entry>>();
+      NewEntries();
     } else if (entries_.use_count() > 1) {
-      entries_ = std::make_shared<std::vector<Entry>>(*entries_);
+      std::vector<Entry>& next = Fresh();
+      next.assign(spare_->begin(), spare_->end());
     }
     return *entries_;
   }
   std::vector<Entry>& MutableEmpty() {
-    if (!entries_ || entries_.use_count() > 1) {
-      entries_ = std::make_shared<std::vector<Entry>>();
+    if (!entries_) {
+      NewEntries();
+    } else if (entries_.use_count() > 1) {
+      Fresh();
     } else {
       entries_->clear();
     }
     return *entries_;
   }
+  // An empty list to edit in place of the one a raise holds: the spare when no raise holds that one
+  // any more, else a new one. The held one becomes the spare; its entries are let go at the next
+  // such edit (nothing here runs after a raise, which may have ended this list's owner).
+  std::vector<Entry>& Fresh() {
+    std::shared_ptr<std::vector<Entry>> next;
+    if (spare_ && spare_.use_count() == 1) {
+      next = std::move(spare_);
+      next->clear();
+    } else {
+      next = std::make_shared<std::vector<Entry>>();
+    }
+    spare_ = std::move(entries_);
+    entries_ = std::move(next);
+    return *entries_;
+  }
+
+  // Entries for a list that has none: the spare when no raise holds it.
+  void NewEntries() {
+    if (spare_ && spare_.use_count() == 1) {
+      entries_ = std::move(spare_);
+      entries_->clear();
+    } else {
+      entries_ = std::make_shared<std::vector<Entry>>();
+    }
+  }
 
   std::shared_ptr<std::vector<Entry>> entries_;
+  std::shared_ptr<std::vector<Entry>> spare_;
 };
 
 }  // namespace engine

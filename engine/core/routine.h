@@ -8,12 +8,15 @@
 //     ...
 //   }
 //
-// The coroutine frame is the only allocation a routine makes.
+// The coroutine frame is the only memory a routine takes, from a fixed pool of slots
+// (routine_frames.h): a routine started in a frame allocates nothing.
 
 #include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "engine/core/routine_frames.h"
 
 namespace engine {
 
@@ -34,6 +37,9 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
+
+    static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeRoutineFrame(frame, size); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -52,6 +54,7 @@ ColliderBody::ColliderBody(Collider& collider)
     case ShapeKind::Box: shape_ = std::make_unique<BoxShape>(); break;
     case ShapeKind::Sphere: shape_ = std::make_unique<btSphereShape>(0.5f); break;
     case ShapeKind::Capsule: shape_ = std::make_unique<CapsuleShape>(); break;
+    default: throw std::invalid_argument(collider.Owner().Path() + ": a collider is a box, a sphere or a capsule");
   }
   object_.setCollisionShape(shape_.get());
 }
@@ -98,6 +101,7 @@ void ColliderBody::ApplyShape() {
     case ShapeKind::Capsule:
       static_cast<CapsuleShape&>(*shape_).Resize(dims_.radius, dims_.halfHeight, dims_.axis);
       break;
+    default: break;  // refused when the body was made
   }
 }
 

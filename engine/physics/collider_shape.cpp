@@ -95,8 +95,8 @@ bool ColliderShape::Contains(const Vec3& p) const {
       const Vec3 d = p - onAxis;
       return glm::dot(d, d) <= radius * radius;
     }
+    default: return false;  // no collider has a mesh-only shape
   }
-  return false;
 }
 
 bool ColliderShape::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, float& distance,
@@ -116,6 +116,7 @@ bool ColliderShape::Raycast(const Vec3& origin, const Vec3& direction, float max
       if (hit && radius > 0.0f) n = (origin + direction * t) / radius;
       break;
     case ShapeKind::Capsule: hit = RayCapsule(origin, direction, radius, halfHeight, axis, t, n); break;
+    default: break;
   }
   if (!hit || t > maxDistance) return false;
   distance = t;

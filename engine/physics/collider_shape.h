@@ -1,14 +1,12 @@
 #pragma once
 // ColliderShape: the world-size dimensions of a collider once its object's scale is applied. Colliders
-// describe themselves this way, so the Bullet side can be kept in one place.
-
-#include <cstdint>
+// describe themselves this way, so the Bullet side can be kept in one place. A collider is a box, a
+// sphere or a capsule; the other kinds are meshes only.
 
 #include "engine/core/math.h"
+#include "engine/core/shape_kind.h"
 
 namespace engine {
-
-enum class ShapeKind : uint8_t { Box, Sphere, Capsule };
 
 struct ColliderShape {
   ShapeKind kind = ShapeKind::Box;

@@ -37,7 +37,15 @@ AdSdk& AdSdk::Get() {
 void AdSdk::SetDefaultFillMode(AdFillMode mode) { g_defaultFillMode = mode; }
 AdFillMode AdSdk::DefaultFillMode() { return g_defaultFillMode; }
 
-AdSdk::AdSdk() : fillMode_(g_defaultFillMode), backend_(std::make_unique<TestAdBackend>()) {}
+AdSdk::AdSdk() : fillMode_(g_defaultFillMode), backend_(std::make_unique<TestAdBackend>()) {
+  // Room for every answer the game's handful of ads can have in flight at once, in both queues (they
+  // trade places at each delivery) and for the ads themselves, so an answer arriving in a frame
+  // allocates nothing.
+  constexpr size_t kAnswersInFlight = 16;
+  queue_.reserve(kAnswersInFlight);
+  delivering_.reserve(kAnswersInFlight);
+  ads_.reserve(kAnswersInFlight);
+}
 AdSdk::~AdSdk() = default;
 
 void AdSdk::Initialize(const AdSettings& settings, std::function<void()> done) {

@@ -19,11 +19,10 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/math.h"
+#include "engine/core/shape_kind.h"
 #include "engine/render/mesh.h"
 
 namespace engine {
-
-enum class ShapeKind : uint8_t { Box, Sphere, Capsule, Cylinder, Cone, Torus, Plane, Taper };
 
 struct MeshShape {
   ShapeKind kind = ShapeKind::Box;

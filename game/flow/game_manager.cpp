@@ -99,15 +99,16 @@ void GameManager::Save() {
     if (const engine::Toggle* mute = ui->muteToggle.Get()) saveData->mute = mute->IsOn();
     if (const engine::Toggle* haptic = ui->hapticToggle.Get()) saveData->haptic = haptic->IsOn();
   }
+  bool stored = false;
   try {
     SaveLoadHandler::SaveGameData(*saveData);
+    stored = true;
   } catch (const SaveRefused& e) {
     engine::Log(std::string("could not save the progress (") + e.what() + "); it stays in memory for this run");
   } catch (const SaveFileError& e) {
     engine::Log(std::string("could not save the progress (") + e.what() +
                 "); it stays in memory and the next save tries again");
-    if (game::Trace::On()) game::Trace::Event("save", {{"ok", false}});
-    return;
   }
-  if (game::Trace::On()) game::Trace::Event("save", {{"ok", true}});
+  // The money is the record's, payout held included: what the file holds when ok.
+  if (game::Trace::On()) game::Trace::Event("save", {{"ok", stored}, {"money", saveData->money}});
 }

@@ -61,7 +61,15 @@ void Shark::Rank(std::vector<Ranked>& pairs) const {
     // A position gone bad (not a number) ranks last, so the order stays a proper one.
     pair.second = std::isnan(d) ? std::numeric_limits<float>::infinity() : d;
   }
-  std::stable_sort(pairs.begin(), pairs.end(), [](const Ranked& a, const Ranked& b) { return a.second < b.second; });
+  // A stable insertion sort: ties keep the list's order, and a retarget in the middle of a hunt sorts
+  // in place with no buffer of its own (std::stable_sort takes one from the heap). A zone holds a
+  // handful of fish.
+  for (size_t i = 1; i < pairs.size(); ++i) {
+    Ranked moving = pairs[i];
+    size_t j = i;
+    for (; j > 0 && moving.second < pairs[j - 1].second; --j) pairs[j] = pairs[j - 1];
+    pairs[j] = moving;
+  }
 }
 
 void Shark::FindAllTargets() {
@@ -142,9 +150,8 @@ void Shark::FindNewTarget() {
       StartDive();
     }
   } else {
-    std::vector<Ranked> pairs = sortedDistances;
-    Rank(pairs);
-    sortedDistances = std::move(pairs);
+    // Ranked where it stands: nothing holds the list meanwhile (a catch retargets after its walk).
+    Rank(sortedDistances);
     _targetTrans = sortedDistances.front().first;
   }
   _ateFish = false;

@@ -44,7 +44,7 @@ void ShotHint::OnFrame() {
   if (Shows(counter, lastLevel, _hit, true, true)) {
     const PlayerMovement* diver = gm->PlayerScript().Get();
     const engine::SceneObject* button = ui->ShootButton.Get();
-    const bool canShoot = diver && diver->CanAttack() && !diver->IsHarpoonOnAir() && button && button->ActiveInHierarchy();
+    const bool canShoot = diver && ShotPossible(*diver) && button && button->ActiveInHierarchy();
     show = Shows(counter, lastLevel, _hit, canShoot, canShoot && CatchableInLine(*diver).has_value());
   }
   Show(show);

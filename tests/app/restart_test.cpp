@@ -61,6 +61,7 @@ TEST(Restart, QuitInTheMiddleOfALevelAndTheNextStartGoesOnFromTheLastSave) {
   ASSERT_TRUE(stored.is_object());
   EXPECT_EQ(stored["levelCount"], 4);
   EXPECT_EQ(stored["lastLevelIndex"], starts[2]["template"]);
+  EXPECT_EQ(saves.back()["money"], stored["money"]) << "the last save's event names the money stored";
 
   // The next start: the level the quit one was, with the same counter; then two more wins.
   const auto second = app.Play("--headless --autoplay --levels 2 --trace '" + app.TracePath("second.jsonl") + "'");

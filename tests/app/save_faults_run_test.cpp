@@ -13,11 +13,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/platform/virtual_display.h"
 #include "game/save/save_record_writer.h"
 #include "tests/app/app_run.h"
 #include "tests/support/harness.h"
@@ -32,7 +34,8 @@ using app_testing::Named;
 // The game running in the background until it is killed.
 class Background {
  public:
-  explicit Background(std::vector<std::string> arguments) {
+  // Its output goes nowhere, its error output to errorFile when one is named.
+  explicit Background(std::vector<std::string> arguments, const std::string& errorFile = "/dev/null") {
     arguments.insert(arguments.begin(), KELTRONA_APP_PATH);
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());
@@ -40,7 +43,7 @@ class Background {
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (posix_spawn(&pid_, argv[0], &quiet, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&quiet);
   }
@@ -105,6 +108,47 @@ TEST(SecondInstance, IsToldTheGameIsRunningAndDoesNotStartAndAKilledFirstBlocksN
   const auto spawned = Named(app.Trace("next.jsonl"), "level_spawned");
   ASSERT_FALSE(spawned.empty());
   EXPECT_EQ(spawned.front()["level"], stored["levelCount"]) << "it goes on from the first's last save";
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Launched for a window, as from a desktop icon with no terminal to read, the second says it in a
+// box on the display too, and waits on it until the player closes it; it plays nothing meanwhile.
+TEST(SecondInstance, LaunchedForAWindowShowsTheMessageInABoxAsWell) {
+  std::string why;
+  if (!engine::EnsureDisplay(&why)) GTEST_SKIP() << "no display: " << why;
+  AppRun app;
+  Background first({"--headless", "--autoplay", "--levels", "1000000", "--data-dir", app.DataDir(), "--assets",
+                    testing_support::SourcePath("assets"), "--trace", app.TracePath("first.jsonl")});
+  ASSERT_TRUE(first.Started());
+  ASSERT_TRUE(WaitForEvents(app, "first.jsonl", "save", 1)) << "the first instance saved";
+
+  const std::string errors = app.TracePath("second.err");
+  Background second({"--data-dir", app.DataDir(), "--assets", testing_support::SourcePath("assets"), "--trace",
+                     app.TracePath("second.jsonl")},
+                    errors);
+  ASSERT_TRUE(second.Started());
+  const std::string line = "keltrona: the game is already running with the data directory " + app.DataDir() + " (it holds " +
+                           app.DataDir() + "/Keltrona.lock); this one does not start\n";
+  for (int i = 0; i < 300 && FileText(errors) != line; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(FileText(errors), line) << "the terminal line as well";
+  // Told without a box, it would have ended at once.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(second.Running()) << "it did not wait on a box";
+  EXPECT_FALSE(std::filesystem::exists(app.TracePath("second.jsonl"))) << "it played nothing";
+  // The box itself, by its title, where the display can be asked for its windows.
+  if (FILE* windows = popen("xwininfo -root -tree 2>/dev/null", "r")) {
+    std::string listing;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, windows)) > 0;) listing.append(buffer, n);
+    if (pclose(windows) == 0) {
+      EXPECT_NE(listing.find("\"Keltrona is already running\""), std::string::npos) << listing;
+    }
+  }
+  ASSERT_TRUE(first.Running()) << "the first plays on";
 }
 
 // Past the file-size limit a write raises SIGXFSZ, which would kill the game at its first save; the

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/event_list.h"
+#include "tests/support/allocation_count.h"
 #include "tests/support/harness.h"
 
 using engine::EventList;
@@ -105,6 +106,91 @@ TEST(EventList, ReplaceFromInsideAnEntryTakesEffectNextRaise) {
   list.Raise();
   list.Raise();
   EXPECT_EQ(out, (std::vector<std::string>{"phase1", "x.B", "x.A"}));
+}
+
+// A component's per-frame work handing over from one phase to the next from inside its raise, as
+// the diver's and the zones' do at every event of a level.
+struct Phases {
+  EventList list;
+  int a = 0;
+  int b = 0;
+  void A() {
+    ++a;
+    list.Replace(this, &Phases::B);
+  }
+  void B() {
+    ++b;
+    list.Clear();
+    list.Append(this, &Phases::A);
+  }
+};
+
+TEST(EventList, PhasesHandingOverInsideTheRaiseRunInTurnAndAllocateNothingOnceWarm) {
+  Phases p;
+  p.list.Append(&p, &Phases::A);
+  // The first hand-overs make the list and its spare.
+  for (int i = 0; i < 4; ++i) p.list.Raise();
+  const uint64_t before = testing_support::AllocationCount();
+  for (int i = 0; i < 100; ++i) p.list.Raise();
+  EXPECT_EQ(testing_support::AllocationCount() - before, 0u) << "edits during a raise reuse the spare list";
+  EXPECT_EQ(p.a, 52);
+  EXPECT_EQ(p.b, 52);
+  // Out of a raise the list is edited in place.
+  const uint64_t outside = testing_support::AllocationCount();
+  p.list.Replace(&p, &Phases::B);
+  p.list.Remove(&p, &Phases::B);
+  p.list.Append(&p, &Phases::A);
+  EXPECT_EQ(testing_support::AllocationCount() - outside, 0u);
+  EXPECT_EQ(p.list.Size(), 1u);
+}
+
+// A fresh list (a zone or a fish of a level just spawned) takes its first entry, in the frame the
+// zone is entered, without allocating.
+TEST(EventList, AFreshListTakesItsFirstMethodEntryWithoutAllocating) {
+  Phases p;
+  const uint64_t before = testing_support::AllocationCount();
+  p.list.Replace(&p, &Phases::A);
+  EXPECT_EQ(testing_support::AllocationCount() - before, 0u);
+  p.list.Raise();
+  EXPECT_EQ(p.a, 1);
+}
+
+// A fresh list whose work ends itself from inside its raise: the clearing needs no list of its own.
+TEST(EventList, ClearingItselfInsideItsFirstRaiseAllocatesNothing) {
+  EventList list;
+  int runs = 0;
+  list.Append([&] {
+    ++runs;
+    list.Clear();
+  });
+  const uint64_t before = testing_support::AllocationCount();
+  list.Raise();
+  EXPECT_EQ(testing_support::AllocationCount() - before, 0u);
+  EXPECT_TRUE(list.Empty());
+  list.Raise();
+  EXPECT_EQ(runs, 1);
+}
+
+// A raise inside a raise that edits the list: the outer raise still runs the entries it began with,
+// and each raise its own.
+TEST(EventList, AnEditInANestedRaiseLeavesTheOuterRaisesEntriesAlone) {
+  std::vector<std::string> out;
+  EventList list;
+  Listener x{&out, "x"};
+  bool nested = false;
+  list.Append([&] {
+    out.push_back("outer");
+    if (nested) return;
+    nested = true;
+    list.Replace([&] {
+      out.push_back("inner");
+      list.Replace(&x, &Listener::A);
+    });
+    list.Raise();
+  });
+  list.Append(&x, &Listener::B);
+  for (int i = 0; i < 3; ++i) list.Raise();
+  EXPECT_EQ(out, (std::vector<std::string>{"outer", "inner", "x.B", "x.A", "x.A"}));
 }
 
 TEST(EventList, AnErrorEndsTheRaiseAndPropagatesButTheListStays) {

@@ -6,6 +6,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "tests/support/allocation_count.h"
 #include "tests/support/harness.h"
 
 using engine::Routine;
@@ -119,4 +120,58 @@ TEST(Routine, AnErrorEndsTheRoutineAndIsLogged) {
   h.Step(2);
   EXPECT_EQ(h.Scene().Routines().ActiveCount(), 0u);
   EXPECT_TRUE(engine::LogContains("on /Fish: routine broke"));
+}
+
+namespace {
+
+// Routines whose frames hold little or much across their wait.
+class Waiter : public engine::Component {
+ public:
+  int ended = 0;
+  Routine Small(float seconds) {
+    co_await engine::WaitSeconds(seconds);
+    ++ended;
+  }
+  Routine Large() {
+    volatile unsigned char held[2 * engine::detail::kRoutineFrameSlot] = {};
+    held[0] = 1;
+    co_await engine::WaitFrame();
+    ended += held[0];
+  }
+};
+
+}  // namespace
+
+TEST(RoutineFrames, ARoutineStartedInAFrameAllocatesNothing) {
+  if (!engine::detail::kRoutineFramesPooled) GTEST_SKIP() << "every frame is the heap's under AddressSanitizer";
+  testing_support::Harness h;
+  Waiter& w = h.Make("W").AddComponent<Waiter>();
+  // The first start makes the scheduler's own room.
+  w.StartRoutine(w.Small(0.1f));
+  h.Step(10);
+  const uint64_t before = testing_support::AllocationCount();
+  w.StartRoutine(w.Small(0.1f));
+  h.Step(10);
+  EXPECT_EQ(testing_support::AllocationCount() - before, 0u);
+  EXPECT_EQ(w.ended, 2);
+}
+
+TEST(RoutineFrames, FramesTheSlotsCannotTakeComeFromTheHeapAndAllRunToTheirEnd) {
+  if (!engine::detail::kRoutineFramesPooled) GTEST_SKIP() << "every frame is the heap's under AddressSanitizer";
+  testing_support::Harness h;
+  Waiter& w = h.Make("W").AddComponent<Waiter>();
+  const uint64_t heap = engine::detail::RoutineFramesFromHeap();
+  w.StartRoutine(w.Large());
+  EXPECT_EQ(engine::detail::RoutineFramesFromHeap(), heap + 1) << "a frame larger than a slot";
+  // More waiting at once than there are slots: the rest from the heap, and each slot taken again after.
+  const int many = static_cast<int>(engine::detail::kRoutineFrameSlots) + 8;
+  for (int i = 0; i < many; ++i) w.StartRoutine(w.Small(0.05f));
+  EXPECT_GE(engine::detail::RoutineFramesFromHeap(), heap + 1 + 8);
+  h.Step(10);
+  EXPECT_EQ(w.ended, many + 1);
+  const uint64_t after = engine::detail::RoutineFramesFromHeap();
+  for (int i = 0; i < 8; ++i) w.StartRoutine(w.Small(0.05f));
+  h.Step(10);
+  EXPECT_EQ(engine::detail::RoutineFramesFromHeap(), after) << "the slots are free again";
+  EXPECT_EQ(w.ended, many + 9);
 }

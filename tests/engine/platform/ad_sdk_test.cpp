@@ -11,6 +11,7 @@
 #include "engine/platform/ad_sdk.h"
 #include "engine/platform/scripted_ads.h"
 #include "engine/platform/test_ads.h"
+#include "tests/support/allocation_count.h"
 #include "tests/support/case_name.h"
 #include "tests/support/harness.h"
 
@@ -109,13 +110,19 @@ INSTANTIATE_TEST_SUITE_P(Modes, FillModes,
                                          ModeCase{engine::AdFillMode::Fail, 0, 1}, ModeCase{engine::AdFillMode::Settings, 1, 0}),
                          testing_support::NamedByValue());
 
-TEST(TestAds, ALoadIsAnsweredAfterTheDelayInRealTime) {
-  testing_support::Harness h;
+// The desktop's test ads as the scene's settings make them: a load delay and a fill rate.
+void UseTestAds(float loadDelaySeconds, float fillRate = 1.0f) {
   engine::AdSdk& sdk = engine::AdSdk::Get();
   sdk.SetFillMode(engine::AdFillMode::Settings);
   engine::AdSettings settings;
-  settings.loadDelaySeconds = 1.0f;
+  settings.loadDelaySeconds = loadDelaySeconds;
+  settings.fillRate = fillRate;
   sdk.Initialize(settings);
+}
+
+TEST(TestAds, ALoadIsAnsweredAfterTheDelayInRealTime) {
+  testing_support::Harness h;
+  UseTestAds(1.0f);
   engine::RewardedAd ad("unit-e");
   ad.Load();
   h.Step(55);
@@ -124,14 +131,35 @@ TEST(TestAds, ALoadIsAnsweredAfterTheDelayInRealTime) {
   EXPECT_TRUE(ad.IsLoaded());
 }
 
+// The game's five placements loading at once: the frames their answers arrive in allocate nothing,
+// nor do those that deliver the closes of the ads shown.
+TEST(TestAds, AnswersArrivingInAFrameAreDeliveredWithoutAllocating) {
+  testing_support::Harness h;
+  UseTestAds(0.5f);
+  h.Step();
+  std::vector<std::unique_ptr<engine::Ad>> ads;
+  for (const char* id : {"unit-1", "unit-2", "unit-3", "unit-4"}) ads.push_back(std::make_unique<engine::RewardedAd>(id));
+  ads.push_back(std::make_unique<engine::InterstitialAd>("unit-5"));
+  int loaded = 0, closed = 0;
+  for (auto& ad : ads) {
+    ad->OnAdLoaded().Append([&loaded] { ++loaded; });
+    ad->OnAdClosed().Append([&closed] { ++closed; });
+    ad->Load();
+  }
+  uint64_t before = testing_support::AllocationCount();
+  h.Step(40);
+  EXPECT_EQ(testing_support::AllocationCount() - before, 0u) << "the answers' frames";
+  ASSERT_EQ(loaded, 5);
+  for (auto& ad : ads) ad->Show();  // with no screen, each closes at once
+  before = testing_support::AllocationCount();
+  h.Step();
+  EXPECT_EQ(testing_support::AllocationCount() - before, 0u) << "the closes' frame";
+  EXPECT_EQ(closed, 5);
+}
+
 std::vector<bool> Fills(float rate, int loads) {
   testing_support::Harness h;
-  engine::AdSdk& sdk = engine::AdSdk::Get();
-  sdk.SetFillMode(engine::AdFillMode::Settings);
-  engine::AdSettings settings;
-  settings.loadDelaySeconds = 0.0f;
-  settings.fillRate = rate;
-  sdk.Initialize(settings);
+  UseTestAds(0.0f, rate);
   engine::InterstitialAd ad("unit-f");
   std::vector<bool> out;
   for (int i = 0; i < loads; ++i) {

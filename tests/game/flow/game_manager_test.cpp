@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +12,10 @@
 #include "engine/data/registry.h"
 #include "engine/platform/data_dir.h"
 #include "game/flow/execution_order.h"
+#include "game/save/file_system_calls.h"
 #include "game/save/save_load_handler.h"
 #include "game/save/save_record_writer.h"
+#include "game/services/trace.h"
 #include "tests/game/save/temp_data_dir.h"
 #include "tests/support/game_rig.h"
 #include "tests/support/harness.h"
@@ -158,6 +162,65 @@ TEST_F(GameManagerTest, ASaveThatCannotBeWrittenLeavesTheRaiseGoingAndTriesAgain
     std::filesystem::remove(dir.BackupPath());
     engine::ClearLog();
   }
+}
+
+// Opens of the save file fail as an unreadable disk would.
+class UnreadableSave : public Keltrona::SaveLoad::FileSystemCalls {
+ public:
+  int Open(const char* path, int flags, mode_t mode) override {
+    const std::string p(path);
+    if (p.size() >= 13 && p.compare(p.size() - 13, 13, "Keltrona.save") == 0) {
+      errno = EIO;
+      return -1;
+    }
+    return FileSystemCalls::Open(path, flags, mode);
+  }
+};
+
+// The trace's save event says whether the file took the record and the money it holds.
+TEST_F(GameManagerTest, TheSaveEventNamesTheStoredMoneyAndWhetherTheFileWasWritten) {
+  engine::SetLogEcho(false);
+  struct Case {
+    const char* name;
+    bool unreadableAtStart;  // the save is refused for the run
+    bool unwritable;         // the write fails
+    bool ok;
+  };
+  const Case cases[] = {
+      {"written", false, false, true},
+      {"the folder cannot be written", false, true, false},
+      {"refused: the save could not be read at start", true, false, false},
+  };
+  const std::string regularFile = dir.File("not-a-folder");
+  WriteBytes(regularFile, {1, 2, 3});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveData record;
+    record.money = 1234;
+    record.levelCount = 5;
+    Store(record);
+    game::ScopedTraceCapture trace;
+    testing_support::Harness game;
+    GameManager* gm = nullptr;
+    {
+      UnreadableSave unreadable;
+      std::optional<Keltrona::SaveLoad::ScopedFileSystemCalls> seam;
+      if (c.unreadableAtStart) seam.emplace(unreadable);
+      gm = &testing_support::MakeGameManager();
+    }
+    if (c.unwritable) engine::SetCurrentDataDir(regularFile + "/data");
+    gm->saveData->money = c.unreadableAtStart ? 77 : 4321;
+    gm->Save();
+    engine::SetCurrentDataDir(dir.Path());
+    const auto saves = game::Trace::Events("save");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0]["ok"], c.ok);
+    EXPECT_EQ(saves[0]["money"], gm->saveData->money);
+    ASSERT_TRUE(Stored());
+    EXPECT_EQ(Stored()->money, c.ok ? gm->saveData->money : record.money) << "the file holds the event's money only when ok";
+    engine::ClearLog();
+  }
+  engine::SetLogEcho(true);
 }
 
 TEST_F(GameManagerTest, ADamagedSaveFileStartsCleanAndIsKept) {

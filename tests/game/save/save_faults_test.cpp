@@ -20,32 +20,20 @@
 #include "game/save/save_load_handler.h"
 #include "game/save/save_record_writer.h"
 #include "tests/game/save/child_process.h"
+#include "tests/game/save/save_records.h"
 #include "tests/game/save/temp_data_dir.h"
 
 using namespace Keltrona::SaveLoad;
+using save_testing::AsSaveData;
 using save_testing::ChildEnd;
 using save_testing::FileNames;
 using save_testing::ReadBytes;
+using save_testing::Record;
 using save_testing::RunInChild;
 using save_testing::TempDataDir;
 using save_testing::WriteBytes;
 
 namespace {
-
-SaveData Record(int32_t money, int32_t level) {
-  SaveData d;
-  d.money = money;
-  d.levelCount = level;
-  d.unlockHatInfos = 0b101;
-  d.haptic = true;
-  return d;
-}
-
-std::optional<SaveData> AsSaveData(const std::unique_ptr<GameData>& loaded) {
-  if (!loaded) return std::nullopt;
-  auto* d = dynamic_cast<SaveData*>(loaded.get());
-  return d ? std::optional<SaveData>(*d) : std::nullopt;
-}
 
 std::string LogText() {
   std::string text;

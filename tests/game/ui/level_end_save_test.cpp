@@ -80,6 +80,8 @@ class SaveWatch {
     seen_ = saves;
     ++checked_;
     const SaveData file = s_.Stored();
+    const auto saved = game::Trace::Events("save");
+    EXPECT_EQ(saved.back()["money"], file.money) << "the trace names the money the file holds";
     if (file.levelCount == start_.levelCount) {
       EXPECT_EQ(file.money, start_.money) << "the level is still to be played; nothing was paid";
       return;

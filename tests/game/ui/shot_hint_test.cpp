@@ -66,7 +66,7 @@ class ShotHintInTheGame : public testing::Test {
   bool HintOnScreen() { return game.Object("/Canvas/ShotHint/Hint").ActiveInHierarchy(); }
   bool InLine() {
     const PlayerMovement* diver = game.Game().PlayerScript().Get();
-    return diver && diver->CanAttack() && !diver->IsHarpoonOnAir() && CatchableInLine(*diver).has_value();
+    return diver && ShotPossible(*diver) && CatchableInLine(*diver).has_value();
   }
   void Start() {
     bool started = false;
@@ -116,6 +116,28 @@ TEST_F(ShotHintInTheGame, ComesWithTheFirstCatchableInLineGoesWithTheFirstHitAnd
   }
   EXPECT_TRUE(ended);
   EXPECT_GT(inLine, 0) << "no catchable came in line after the first hit, so the test shows nothing";
+}
+
+// The hint asks the shot test the shoot button's look and the bot use: once that says no shot is
+// possible (here the diver's run is over for the animator), the hint goes, though the gun may still
+// attack and a catchable is in line.
+TEST_F(ShotHintInTheGame, GoesWhenTheSharedShotTestSaysNoShotIsPossible) {
+  Place("levels/first_catch.json");
+  game.h.Step();
+  Start();
+  bool shown = false;
+  for (int frame = 0; frame < 60 * 30 && !shown; ++frame) {
+    game.h.Step();
+    shown = HintOnScreen();
+  }
+  ASSERT_TRUE(shown) << "the hint never showed in the first level";
+  PlayerMovement& diver = *game.Game().PlayerScript().Get();
+  ASSERT_TRUE(diver.CanAttack());
+  ASSERT_TRUE(CatchableInLine(diver).has_value());
+  diver.PlayerAnimator()->SetBool("GameStarted", false);
+  ASSERT_FALSE(ShotPossible(diver));
+  game.h.Step();
+  EXPECT_FALSE(HintOnScreen());
 }
 
 TEST_F(ShotHintInTheGame, NeverComesInTheThirdLevel) {
