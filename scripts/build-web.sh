@@ -20,7 +20,7 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 deps="$PWD/build/web-deps"
 prefix="$deps/prefix"
 # Bump when the way the libraries are built changes.
-recipe=1
+recipe=3
 
 # ---- Debian's source packages, through an apt of our own ------------------------------------------
 # apt-get source needs deb-src entries. They are derived from the machine's own sources (the same
@@ -107,9 +107,20 @@ build_libraries() {
   sdl_src="$(find "$deps/src" -maxdepth 1 -type d -name 'libsdl2-*' | head -n1)"
   bullet_src="$(find "$deps/src" -maxdepth 1 -type d -name 'bullet-*' | head -n1)"
 
+  # Only what the game asks of SDL in the browser: the emscripten video driver with its GLES context,
+  # events, audio through the emscripten driver, timers. No 2D render API (the engine draws with GLES),
+  # no joysticks, haptics or sensors (the browser's gamepads cannot rumble through SDL; the page's
+  # vibration does the haptics), no dummy, disk or off-screen drivers (the page picks emscripten's),
+  # no desktop GL, and none of the software blitters, RLE or YUV surfaces (SDL_LEAN_AND_MEAN: nothing
+  # of the game goes through an SDL surface). Built for size: SDL does no per-frame work of the game's,
+  # which is the engine's.
   echo "build-web: building SDL2 $sdl_version for WebAssembly"
-  emcmake cmake -S "$sdl_src" -B "$deps/sdl2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF >"$deps/sdl2.log" 2>&1 || { cat "$deps/sdl2.log" >&2; return 1; }
+  emcmake cmake -S "$sdl_src" -B "$deps/sdl2" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DCMAKE_C_FLAGS=-DSDL_LEAN_AND_MEAN=1 \
+    -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+    -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF -DSDL_DUMMYVIDEO=OFF \
+    -DSDL_OFFSCREEN=OFF -DSDL_OPENGL=OFF -DSDL_VIRTUAL_JOYSTICK=OFF \
+    >"$deps/sdl2.log" 2>&1 || { cat "$deps/sdl2.log" >&2; return 1; }
   cmake --build "$deps/sdl2" -j "$jobs" >>"$deps/sdl2.log" 2>&1 || { tail -n 40 "$deps/sdl2.log" >&2; return 1; }
   cmake --install "$deps/sdl2" >>"$deps/sdl2.log" 2>&1
 

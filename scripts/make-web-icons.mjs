@@ -3,6 +3,10 @@
 // to the sizes phones ask for. Run it when the diver's look changes, and commit the pictures.
 //
 //   node scripts/make-web-icons.mjs      (after scripts/build-web.sh and scripts/test-web.sh's npm ci)
+//
+// The PNG is brought down to a palette of 128 colours (pngquant, installed when missing): a quarter
+// of the bytes of the browser's full-colour PNG and no difference to see at its size.
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -22,6 +26,8 @@ const icons = [
   { name: 'icon-512.webp', size: 512, crop: { x: 150, y: 390, width: 240, height: 240 } },
   { name: 'icon-maskable-512.webp', size: 512, crop: { x: 120, y: 330, width: 300, height: 300 } },
 ];
+
+execFileSync('bash', ['-c', '. scripts/packages.sh && ensure_packages make-web-icons pngquant'], { cwd: root, stdio: 'inherit' });
 
 const server = await serve(path.join(root, 'build/web/app'), 0);
 const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
@@ -55,7 +61,9 @@ try {
       return canvas.toDataURL(type, 0.85);
     }, { data: 'data:image/png;base64,' + shot.toString('base64'), size: icon.size, type });
     await scaler.close();
-    fs.writeFileSync(path.join(out, icon.name), Buffer.from(png.split(',')[1], 'base64'));
+    const file = path.join(out, icon.name);
+    fs.writeFileSync(file, Buffer.from(png.split(',')[1], 'base64'));
+    if (type === 'image/png') execFileSync('pngquant', ['--force', '--speed', '1', '--strip', '--output', file, '128', '--', file]);
     console.log(`make-web-icons: ${path.relative(root, path.join(out, icon.name))} (${icon.size} x ${icon.size})`);
   }
 } finally {

@@ -1,7 +1,9 @@
 // A small static file server for the web build, on 127.0.0.1 only. Compresses with gzip for browsers
 // that ask (as a real host would), and has every load ask again (no-cache with an ETag: a file
 // unchanged since is "not modified", bytes-free), so a rebuilt game is what the next load gets.
-// It counts the bytes it sends (server.sent: in all and by file), for the browser test's budget.
+// It counts the bytes it sends (server.sent: in all and by file), for the browser test's budget; a
+// request of the test's own (X-Keltrona-Test: its look at the manifest and icons) is not the page's
+// download and is not counted.
 //
 //   node scripts/web-server.mjs DIR [PORT]     (PORT 0: any free port; the address is printed)
 //
@@ -75,7 +77,7 @@ export function serve(root, port = 0) {
       }
       headers['Content-Length'] = bytes.length;
       response.writeHead(200, headers);
-      if (request.method !== 'HEAD') {
+      if (request.method !== 'HEAD' && !request.headers['x-keltrona-test']) {
         sent.total += bytes.length;
         sent.byFile[name] = (sent.byFile[name] || 0) + bytes.length;
       }

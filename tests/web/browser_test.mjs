@@ -139,6 +139,27 @@ async function readPicture(context, png) {
   await page.close();
   return facts;
 }
+// The colours of a screenshot at some of its pixels, as [r, g, b].
+async function coloursAt(context, png, points) {
+  const page = await context.newPage();
+  const colours = await page.evaluate(async ({ dataUrl, points }) => {
+    const image = new Image();
+    image.src = dataUrl;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const g = canvas.getContext('2d');
+    g.drawImage(image, 0, 0);
+    return points.map(([x, y]) => Array.from(g.getImageData(x, y, 1, 1).data.slice(0, 3)));
+  }, { dataUrl: 'data:image/png;base64,' + png.toString('base64'), points });
+  await page.close();
+  return colours;
+}
+const hex = (rgb) => '#' + rgb.map((v) => v.toString(16).padStart(2, '0')).join('');
+const nearColour = (a, b) => a.every((v, i) => Math.abs(v - b[i]) <= 8);
+const rgbOf = (hexColour) => [1, 3, 5].map((i) => parseInt(hexColour.slice(i, i + 2), 16));
+
 const pictureStats = async (context, png) => (await readPicture(context, png)).stats;
 const findStartButton = async (context, png) => (await readPicture(context, png)).start;
 const findShootButton = async (context, png) => (await readPicture(context, png)).shoot;
@@ -152,13 +173,10 @@ const readSave = (page) => page.evaluate(() => {
   try { return Array.from(Module.FS.readFile(path)); } catch { return null; }
 });
 
-// The first visit is to download at most this much (gzipped). Not met yet: the wasm is about 770 KiB
-// and the data 545 KiB, of which the music WAVs are 243 (see "As an app on a phone" in the README),
-// so the figure is reported by file, marked OVER, and not failed on, until it is.
+// The first visit downloads at most this much (gzipped): what the page and Chromium fetched, and
+// every file the offline copy keeps, are each checked against it, file by file in the message.
 const budget = 1024 * 1024;
-function over(bytes, what) {
-  console.log(`${bytes <= budget ? 'ok  ' : 'OVER'} ${what}`);
-}
+const withinBudget = (bytes, what) => check(bytes <= budget, what);
 
 // The files the service worker keeps, as the stamped worker lists them.
 function keptFiles(dir = options.build) {
@@ -182,13 +200,16 @@ async function installedApp(browser, report) {
   await waitFor(first, 'the first frame of the first visit', () => firstFrame(first), 120);
   report.firstFrameFirstVisitMs = frameMs(firstFrame(first));
   const manifestUrl = await first.page.evaluate(() => document.querySelector('link[rel=manifest]').href);
-  const manifest = await (await fetch(manifestUrl)).json();
+  // The test's own look at the manifest and icons is marked, so that the server counts only what the
+  // page and Chromium downloaded.
+  const ownLook = { headers: { 'X-Keltrona-Test': '1' } };
+  const manifest = await (await fetch(manifestUrl, ownLook)).json();
   check(manifest.name === 'Keltrona' && manifest.short_name && manifest.display === 'standalone' && manifest.orientation === 'portrait' &&
         /^#[0-9a-f]{6}$/i.test(manifest.theme_color) && /^#[0-9a-f]{6}$/i.test(manifest.background_color) && manifest.start_url,
         `the manifest has a name, short name, start address, standalone display, portrait and colours (${manifest.display}, ${manifest.orientation})`);
   const sizes = [];
   for (const icon of manifest.icons) {
-    const response = await fetch(new URL(icon.src, manifestUrl));
+    const response = await fetch(new URL(icon.src, manifestUrl), ownLook);
     const bytes = Buffer.from(await response.arrayBuffer());
     const decoded = response.ok ? await first.page.evaluate(async ({ data }) => {
       const image = new Image();
@@ -216,7 +237,7 @@ async function installedApp(browser, report) {
   // Everything the first visit took from the server, by file, gzipped as it came.
   report.firstVisitBytesByFile = { ...server.sent.byFile };
   report.firstVisitBytes = server.sent.total;
-  over(server.sent.total, `the first visit downloaded ${(server.sent.total / 1024).toFixed(0)} KiB, within ${budget / 1024} KiB ` +
+  withinBudget(server.sent.total, `the first visit downloaded ${(server.sent.total / 1024).toFixed(0)} KiB, within ${budget / 1024} KiB ` +
         `(${Object.entries(server.sent.byFile).map(([f, b]) => `${f} ${(b / 1024).toFixed(0)}`).join(', ')})`);
   await first.page.close();
 
@@ -290,9 +311,22 @@ async function installedApp(browser, report) {
     const game = { page, lines: [] };
     page.on('console', (m) => game.lines.push({ type: m.type(), text: m.text() }));
     if (what === 'start') {
-      // The loading screen, as soon as the page is there (the game follows within a second).
+      // The loading screen, held there while it is looked at: the code's download waits for it.
+      let release;
+      const held = new Promise((resolve) => { release = resolve; });
+      await page.route('**/keltrona.wasm', async (route) => { await held; await route.continue(); });
       await page.goto(`http://127.0.0.1:${server.address().port}/keltrona.html${query}`, { waitUntil: 'domcontentloaded' });
-      shots.push(await page.screenshot({ path: path.join(options.out, 'phone-loading.png') }));
+      const loadingShot = await page.screenshot({ path: path.join(options.out, 'phone-loading.png') });
+      shots.push(loadingShot);
+      // The strip above the safe area, beside the notch, is the loading screen's colour (at its top),
+      // and so is the phone's status bar (the theme colour); in device pixels, twice the page's.
+      const theme = await page.evaluate(() => document.querySelector('meta[name=theme-color]').content);
+      const stillLoading = await page.evaluate(() => !document.getElementById('loading').classList.contains('done'));
+      release();
+      const [strip, screenTop] = await coloursAt(notch, loadingShot, [[2 * 40, 2 * (insets.top / 2)], [2 * 40, 2 * (insets.top + 2)]]);
+      check(stillLoading && nearColour(strip, screenTop) && nearColour(rgbOf(theme), screenTop),
+            `while a notched phone loads, the strip above the safe area and the theme colour are the loading screen's ` +
+            `(strip ${hex(strip)}, theme ${theme}, loading screen ${hex(screenTop)})`);
     } else {
       await page.goto(`http://127.0.0.1:${server.address().port}/keltrona.html${query}`);
     }
@@ -619,7 +653,7 @@ async function main() {
     download += bytes;
   }
   report.downloadGzipBytes = download;
-  over(download, `every file of the build, gzipped, is within the first visit's budget (${(download / 1024).toFixed(0)} KiB of ${budget / 1024}: ` +
+  withinBudget(download, `every file of the build, gzipped, is within the first visit's budget (${(download / 1024).toFixed(0)} KiB of ${budget / 1024}: ` +
        `${Object.entries(report.downloadGzipBytesByFile).map(([f, b]) => `${f} ${(b / 1024).toFixed(0)}`).join(', ')})`);
   fs.writeFileSync(path.join(options.out, 'report.json'), JSON.stringify(report, null, 2) + '\n');
   console.log(`browser test: first frame ${report.firstFrameCachedMs} ms from the offline copy, ${report.firstFrameFirstVisitMs} ms on a first visit; ${report.webWindowMsPerFrame} ms of work a frame in a window, ` +

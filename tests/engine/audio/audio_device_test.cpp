@@ -39,9 +39,9 @@ struct GameSound {
   float volume;  // as the game plays it
 };
 const GameSound kGameSounds[] = {
-    {"sounds/harpoon_shot.wav", 1.0f},
-    {"sounds/harpoon_hit.wav", 1.0f},
-    {"sounds/item_collected.wav", 0.4f},
+    {"sounds/harpoon_shot.synth.json", 1.0f},
+    {"sounds/harpoon_hit.synth.json", 1.0f},
+    {"sounds/item_collected.synth.json", 0.4f},
 };
 
 class AudioDeviceTest : public ::testing::Test {
@@ -172,7 +172,7 @@ TEST_F(AudioDeviceTest, WhenNoDeviceOpensTheGameGoesOnSilentlyAndCountsItsPlays)
   EXPECT_FALSE(mixer.HasDevice());
   EXPECT_FALSE(mixer.LastDeviceError().empty());
   EXPECT_TRUE(engine::LogContains("sounds will be silent"));
-  source.PlayOneShot(library.Load<AudioClip>("sounds/harpoon_hit.wav"));
+  source.PlayOneShot(library.Load<AudioClip>("sounds/harpoon_hit.synth.json"));
   EXPECT_TRUE(source.IsPlaying());
   h.Step(60);  // one second: the sound has run its course unheard
   EXPECT_FALSE(source.IsPlaying());
@@ -203,7 +203,7 @@ TEST_F(AudioDeviceTest, ADeviceOpenedInTheBackgroundIsTakenAtAFrameAndPlays) {
   AudioMixer& mixer = AudioMixer::Get();
   mixer.OpenDeviceInBackground();
   mixer.OpenDeviceInBackground();  // a second call while opening changes nothing
-  source.PlayOneShot(library.Load<AudioClip>("sounds/harpoon_shot.wav"));
+  source.PlayOneShot(library.Load<AudioClip>("sounds/harpoon_shot.synth.json"));
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (!mixer.HasDevice() && std::chrono::steady_clock::now() < end) {
     h.Step();
@@ -215,7 +215,7 @@ TEST_F(AudioDeviceTest, ADeviceOpenedInTheBackgroundIsTakenAtAFrameAndPlays) {
   EXPECT_GT(mixer.DeviceOpenMilliseconds(), 0.0);
   EXPECT_TRUE(engine::LogContains("playing through the 'dummy' driver"));
   const uint64_t before = mixer.MixedFrames();
-  source.PlayOneShot(library.Load<AudioClip>("sounds/harpoon_hit.wav"));
+  source.PlayOneShot(library.Load<AudioClip>("sounds/harpoon_hit.synth.json"));
   ASSERT_TRUE(WaitUntilQuiet(5.0));
   EXPECT_GT(mixer.MixedFrames(), before);  // the device's thread mixed it
   EXPECT_TRUE(mixer.Plays().Recent().back().audible);
@@ -233,7 +233,7 @@ TEST_F(AudioDeviceTest, ABackgroundOpenThatFindsNoDeviceLeavesTheGameSilent) {
   EXPECT_FALSE(mixer.HasDevice());
   EXPECT_FALSE(mixer.LastDeviceError().empty());
   EXPECT_TRUE(engine::LogContains("sounds will be silent"));
-  source.PlayOneShot(library.Load<AudioClip>("sounds/harpoon_hit.wav"));
+  source.PlayOneShot(library.Load<AudioClip>("sounds/harpoon_hit.synth.json"));
   h.Step(60);
   EXPECT_FALSE(source.IsPlaying());
 }

@@ -1,4 +1,5 @@
-// The game's own sounds: made by the project's recipes, committed as WAVs, loaded as assets.
+// The game's own sounds: made by the project's recipes, synthesised at load or committed as WAVs, loaded
+// as assets.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "engine/audio/audio_error.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/sound_generator.h"
+#include "engine/audio/synth_patch.h"
 #include "engine/audio/wav_file.h"
 #include "engine/data/asset_library.h"
 #include "engine/data/data_error.h"
@@ -141,37 +143,21 @@ TEST(SoundAssets, TheMusicHasAQuietShimmerAboveTwoKilohertz) {
   }
 }
 
-TEST(SoundAssets, TheGameSoundsAreShortSixteenBitMonoAndAudible) {
-  for (const char* sound : kGameSounds) {
-    SCOPED_TRACE(sound);
-    const std::string path = SoundsFolder() + "/" + sound + ".wav";
-    const engine::WavData wav = engine::ReadWav(path, engine::ReadFileBytes(path));
-    EXPECT_EQ(wav.sampleRate, 44100);
-    EXPECT_EQ(wav.channels, 1);
-    EXPECT_EQ(wav.bitsPerSample, 16);
-    const double seconds = static_cast<double>(wav.FrameCount()) / wav.sampleRate;
-    EXPECT_GT(seconds, 0.1);
-    EXPECT_LT(seconds, 1.0);
-    const auto clip = engine::LoadWavFile(path);
-    EXPECT_GT(clip->Peak(), 0.5f);
-    EXPECT_GT(clip->Rms(), 0.05f);
-  }
-}
-
-TEST(SoundAssets, WavsAndRecipesLoadAsClipsOfTheSameSound) {
+// The effects the game plays at a shot, a hit and a catch: synthesised at load (no WAV goes with the
+// game), short, and loud enough to hear.
+TEST(SoundAssets, TheGameEffectsAreShortAudibleClipsSynthesisedAtLoad) {
   engine::AssetLibrary library(testing_support::SourcePath("assets"), "assets");
   for (const char* sound : kGameSounds) {
     SCOPED_TRACE(sound);
-    const std::string wavName = std::string("sounds/") + sound + ".wav";
-    const auto wav = library.Load<AudioClip>(wavName);
-    const auto made = library.Load<AudioClip>(std::string("sounds/") + sound + ".synth.json");
-    EXPECT_EQ(wav.Name(), wavName);
-    EXPECT_EQ(wav->Name(), wavName);
-    EXPECT_EQ(wav->Source().bitsPerSample, 16);
-    ASSERT_EQ(wav->FrameCount(), made->FrameCount());
-    float worst = 0.0f;
-    for (size_t i = 0; i < wav->Samples().size(); ++i) worst = std::max(worst, std::fabs(wav->Samples()[i] - made->Samples()[i]));
-    EXPECT_LE(worst, 2.0f / 32768.0f);  // 16-bit rounding, and writing by 32767 but reading by 32768
+    const std::string recipe = SoundsFolder() + "/" + sound + ".synth.json";
+    EXPECT_TRUE(engine::LoadSynthPatch(recipe).atLoad);
+    EXPECT_FALSE(fs::exists(SoundsFolder() + "/" + sound + ".wav"));
+    const auto clip = library.Load<AudioClip>(std::string("sounds/") + sound + ".synth.json");
+    const double seconds = static_cast<double>(clip->FrameCount()) / clip->Source().sampleRate;
+    EXPECT_GT(seconds, 0.1);
+    EXPECT_LT(seconds, 1.0);
+    EXPECT_GT(clip->Peak(), 0.5f);
+    EXPECT_GT(clip->Rms(), 0.05f);
   }
   // What `keltrona check` does: every file of the folder loads by its ending.
   for (const auto& entry : fs::directory_iterator(SoundsFolder())) {
@@ -236,7 +222,7 @@ TEST(SoundAssets, TheGeneratorSaysWhenThereIsNothingToRender) {
 TEST(SoundAssets, ASceneFileGivesASourceItsClipVolumeAndMute) {
   TempFolder root("sound_scene");
   fs::create_directories(root.path + "/sounds");
-  fs::copy_file(SoundsFolder() + "/harpoon_hit.wav", root.path + "/sounds/harpoon_hit.wav");
+  engine::WriteFileBytes(root.path + "/sounds/harpoon_hit.wav", engine::EncodeWav16(std::vector<float>(4410, 0.25f), 1, 44100));
   WriteText(root.path + "/audio.json", R"({"name": "AudioManager", "components": [
       {"type": "AudioSource", "clip": "sounds/harpoon_hit.wav", "volume": 0.5, "mute": true}]})");
   engine::AssetLibrary library(root.path, "assets");

@@ -254,10 +254,10 @@ TEST_P(BasketHaptics, AnArrivalPulsesOnlyWithTheToggleOn) {
   MakeScreens(6);
   SetHaptics(GetParam().on);
   engine::Haptics::Get().ClearRecord();
-  const size_t sounds = Plays("sounds/item_collected.wav");
+  const size_t sounds = Plays("sounds/item_collected.synth.json");
   CatchGems(1);
   EXPECT_EQ(engine::Haptics::Get().Pulses().size(), GetParam().pulses);
-  EXPECT_EQ(Plays("sounds/item_collected.wav"), sounds + 1) << "the sound plays either way";
+  EXPECT_EQ(Plays("sounds/item_collected.synth.json"), sounds + 1) << "the sound plays either way";
   EXPECT_EQ(basket->Anim()->CurrentStateName(), "Collected") << "and so does the animation";
 }
 

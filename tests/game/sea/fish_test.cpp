@@ -108,7 +108,7 @@ TEST_F(FishTest, AHitStopsTheFishAndHangsItOnTheCatchHolder) {
   fish.OnCatch.Append([&] { ++caughtCalls; });
   h.Step(10);
   const Vec3 at = fish.GetTransform().Position();
-  const size_t hitsBefore = Plays("sounds/harpoon_hit.wav");
+  const size_t hitsBefore = Plays("sounds/harpoon_hit.synth.json");
   fish.HarpoonHit();
   EXPECT_TRUE(fish.isCatch);
   EXPECT_EQ(caughtCalls, 1);
@@ -120,7 +120,7 @@ TEST_F(FishTest, AHitStopsTheFishAndHangsItOnTheCatchHolder) {
   EXPECT_EQ(basket->CollectedItems()[0].Get(), &fish);
   EXPECT_EQ(fish.GetTransform().Parent(), diver->fishCatcher.Get());
   testing_support::ExpectVec(fish.GetTransform().Position(), at);
-  EXPECT_EQ(Plays("sounds/harpoon_hit.wav"), hitsBefore + 1);
+  EXPECT_EQ(Plays("sounds/harpoon_hit.synth.json"), hitsBefore + 1);
   const auto catches = game::Trace::Events("catch");
   ASSERT_EQ(catches.size(), 1u);
   EXPECT_EQ(catches[0]["kind"], "fish");
@@ -131,7 +131,7 @@ TEST_F(FishTest, CollectHopsUpThenFliesIntoTheBasketAndVanishes) {
   fish.HarpoonHit();
   h.Step();
   const Vec3 before = fish.GetTransform().Position();
-  const size_t collectsBefore = Plays("sounds/item_collected.wav");
+  const size_t collectsBefore = Plays("sounds/item_collected.synth.json");
   fish.Collect();
   EXPECT_EQ(fish.GetTransform().Parent(), nullptr) << "detached, where it was";
   testing_support::ExpectVec(fish.GetTransform().Position(), before);
@@ -148,7 +148,7 @@ TEST_F(FishTest, CollectHopsUpThenFliesIntoTheBasketAndVanishes) {
   EXPECT_LT(glm::distance(fish.GetTransform().Position(), basket->GetTransform().Position()), Fish::kArrivalDistance);
   EXPECT_LT(fish.GetTransform().LocalScale().x, 0.9f) << "it shrank on the way";
   EXPECT_FALSE(sea_testing::RendererShown(fish.Owner()));
-  EXPECT_EQ(Plays("sounds/item_collected.wav"), collectsBefore + 1);
+  EXPECT_EQ(Plays("sounds/item_collected.synth.json"), collectsBefore + 1);
   EXPECT_TRUE(basket->Anim()->IsInState("Collected") || basket->Anim()->IsInState("Idle"));
   const auto puts = game::Trace::Events("basket");
   ASSERT_EQ(puts.size(), 1u);

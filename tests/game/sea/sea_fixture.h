@@ -45,8 +45,8 @@ class SeaFixture : public level_testing::DiverFixture {
     engine::SceneObject& sound = h.Make("Sound");
     sound.AddComponent<engine::AudioSource>();
     AudioManager& audio = sound.AddComponent<AudioManager>();
-    audio.weaponHit = library.Load<engine::AudioClip>("sounds/harpoon_hit.wav");
-    audio.collected = library.Load<engine::AudioClip>("sounds/item_collected.wav");
+    audio.weaponHit = library.Load<engine::AudioClip>("sounds/harpoon_hit.synth.json");
+    audio.collected = library.Load<engine::AudioClip>("sounds/item_collected.synth.json");
     basket = diver->Basket();
   }
 
