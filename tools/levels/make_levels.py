@@ -570,7 +570,7 @@ def sea_life(slug, name):
         W.gem("FloorHunt", (0.3, -6.5, 33))
     elif slug == "stepping_stones":
         W.school("clownfish", "Hunt", (0, -3.3, 40), 4, 1.4, seed=17)
-        W.gull("Hop1Land", (-0.6, 4.2, 24), 4.0, carry="gem")
+        W.gull("Hop1Land", (-0.6, 4.2, 24), 4.0, carry="gem", waits=ON_WATER)
     elif slug == "barrel_roll":
         W.school("clownfish", "Hunt1", (0, -3, 26), 3, 1.4, seed=19)
         W.school("bluefin", "Hunt2", (0, -3, 53), 3, 2.2, seed=23)
@@ -583,8 +583,8 @@ def sea_life(slug, name):
         W.shark("HullHunt", (-1.5, -4.5, 54), 2.2)
     elif slug == "surf_hopper":
         W.school("clownfish", "Hunt1", (0, -2.8, 21), 3, 1.4, seed=37)
-        W.gull("Surface2", (0.3, 6.5, 67), 3.2, carry="gem")
-        W.gull("Surface2", (-1.0, 5.6, 69), 3.8)
+        W.gull("Surface2", (0.3, 6.5, 67), 3.2, carry="gem", waits=ON_WATER)
+        W.gull("Surface2", (-1.0, 5.6, 69), 3.8, waits=ON_WATER)
     elif slug == "shark_alley":
         W.school("bluefin", "Strike1", (0, -3.5, 31), 4, 2.6, spread=1.3, seed=41)
         W.shark("Strike1", (0.5, -3.2, 41), 3.4)
@@ -596,10 +596,10 @@ def sea_life(slug, name):
         W.gem("Hunt", (1.5, -6.0, 53))
     elif slug == "gull_point":
         W.school("clownfish", "SkyHunt1", (0, -1.6, 26), 2, 1.2, spread=0.5, seed=53)
-        W.gull("SkyHunt1", (0, 3.6, 34), 2.4, carry="gem")
+        W.gull("SkyHunt1", (0, 3.6, 34), 2.4, carry="gem", waits=ON_WATER)
         W.school("clownfish", "SkyHunt2", (0, -1.6, 49), 2, 1.2, spread=0.5, seed=57)
-        W.gull("SkyHunt2", (0.4, 4.2, 56), 2.6, carry="clownfish")
-        W.gull("SkyHunt2", (-0.6, 3.4, 58), 2.8, carry="gem")
+        W.gull("SkyHunt2", (0.4, 4.2, 56), 2.6, carry="clownfish", waits=ON_WATER)
+        W.gull("SkyHunt2", (-0.3, 3.4, 58), 2.8, carry="gem", waits=ON_WATER)
     elif slug == "deep_water":
         W.school("puffer", "DarkHunt", (0, -5.8, 44), 3, 0.7, spread=0.6, seed=59)
         W.gem("DarkHunt", (-0.4, -6.5, 44)); W.gem("DarkHunt", (0.4, -6.4, 47))
@@ -618,7 +618,7 @@ def sea_life(slug, name):
         W.school("puffer", "Hunt3", (0, -3.2, 46), 2, 1.0, seed=83)
         W.gem("Hunt3", (0, -5.4, 47))
     elif slug == "storm_run":
-        W.gull("Surface", (1.5, 7.5, 71), 3.0, carry="gem")
+        W.gull("Surface", (1.5, 7.5, 71), 3.0, carry="gem", waits=ON_WATER)
         W.school("bluefin", "DeepHunt", (1.5, -5.5, 86), 4, 2.8, spread=1.3, seed=89)
         W.shark("DeepHunt", (0.5, -5.0, 96), 3.6)
         W.gem("DeepHunt", (1.5, -6.4, 87))
