@@ -240,6 +240,13 @@ def levels():
     S, P, Z = start()
     S.box("Cliff", (0, -1.5, -5), (6, 13, 16), (0.48, 0.44, 0.4))
     S.box("CliffTop", (0, 5.05, -5), (5.6, 0.1, 15.8), (0.36, 0.55, 0.3))
+    # The face the drop is watched from is layered rock, not a plain block: bands of lighter and
+    # darker stone proud of it, and a shelf stepping out near the water.
+    for k, (y, h, c) in enumerate(((4.3, 0.7, (0.56, 0.5, 0.43)), (3.1, 0.45, (0.38, 0.34, 0.31)),
+                                   (2.0, 0.8, (0.6, 0.53, 0.44)), (0.9, 0.35, (0.42, 0.37, 0.33)))):
+        S.add("Strata", (3.04 + 0.04 * (k % 2), y, -5.2), "box", c, size=[0.1, h, 15.4 - 0.8 * k], side=False)
+    S.add("Shelf", (3.45, 0.2, -6.0), "box", (0.45, 0.41, 0.37), size=[0.9, 2.4, 12.0], side=None)
+    S.add("ShelfTop", (3.4, 1.42, -6.3), "box", (0.52, 0.47, 0.4), size=[0.8, 0.05, 10.8], side=False)
     S.rock((-2, 5.3, -9), (0.45, 0.42, 0.4), s=(1.4, 1, 1.2), side=False)
     cliffs(S, top=5, face=3)
     S.floor(0, 90)
