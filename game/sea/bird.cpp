@@ -11,7 +11,7 @@
 
 KELTRONA_REGISTER_COMPONENT(Bird, 0) {
   type.Field("moveSpeed", &Bird::moveSpeed);
-  type.Field("flightHeight", &Bird::flightHeight);
+  type.Field("flightHeight", &Bird::flightHeight).AtLeast(0);  // above the sea, or 0: no climb
   type.Field("trigerModifier", &Bird::trigerModifier);
   type.Field("carryHolder", &Bird::carryHolder);
   type.Operation("Trigger", &Bird::Trigger);
