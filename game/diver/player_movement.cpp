@@ -277,9 +277,10 @@ void PlayerMovement::ShowTargetIndicator() {
   const engine::Transform& muzzle = *shootPos;
   const Vec3 from = muzzle.Position();
   engine::RaycastHit hit;
-  const Vec3 end = engine::Physics::Raycast(from, muzzle.Forward(), hit, 40.0f, static_cast<uint32_t>(nonShootableLayer))
+  // With nothing in the way (a shot into the sky) the line runs out to the harpoon's reach.
+  const Vec3 end = engine::Physics::Raycast(from, muzzle.Forward(), hit, kShotReach, static_cast<uint32_t>(nonShootableLayer))
                        ? hit.point
-                       : from;
+                       : from + muzzle.Forward() * kShotReach;
   line.SetPosition(0, muzzle.Position());
   line.SetPosition(1, end);
 }

@@ -50,8 +50,10 @@ void AimReticle::OnFrame() {
     centre = *catchable;
     _onTarget = true;
   } else {
+    // A line that runs its whole reach met nothing: the ring marks where the shot would end.
     const float floor = glm::distance(aim->GetPosition(0), aim->GetPosition(1));
-    centre = from + forward * (floor > 0.0f ? std::min(floor, restDistance) : restDistance);
+    const bool open = floor >= kShotReach * 0.999f;
+    centre = open ? aim->GetPosition(1) : from + forward * (floor > 0.0f ? std::min(floor, restDistance) : restDistance);
     _onTarget = false;
   }
   // The ring faces the camera, so it reads as a circle from wherever the rig looks.

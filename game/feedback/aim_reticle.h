@@ -1,9 +1,10 @@
 #pragma once
 // AimReticle: a ring where the aim ends, drawn while the aim line is shown. It sits on the first
 // catchable a shot would strike, in the on-target colour, or else where the aim line meets the sea
-// floor, no farther than restDistance from the muzzle, in the idle colour. The test is the autoplay
-// bot's own (CatchableInLine), made in the frame hook after the diver's like the bot's and the aim
-// line's, so the ring turns exactly when the bot would shoot.
+// floor, no farther than restDistance from the muzzle, in the idle colour; with nothing on the line
+// within the harpoon's reach (a shot into the sky) it sits at the line's far end. The test is the
+// autoplay bot's own (CatchableInLine), made in the frame hook after the diver's like the bot's and
+// the aim line's, so the ring turns exactly when the bot would shoot.
 
 #include "engine/core/color.h"
 #include "engine/core/component.h"

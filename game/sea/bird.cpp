@@ -11,6 +11,7 @@
 
 KELTRONA_REGISTER_COMPONENT(Bird, 0) {
   type.Field("moveSpeed", &Bird::moveSpeed);
+  type.Field("flightHeight", &Bird::flightHeight).AtLeast(0);  // above the sea, or 0: no climb
   type.Field("trigerModifier", &Bird::trigerModifier);
   type.Field("carryHolder", &Bird::carryHolder);
   type.Operation("Trigger", &Bird::Trigger);
@@ -18,6 +19,7 @@ KELTRONA_REGISTER_COMPONENT(Bird, 0) {
 
 void Bird::OnCreate() {
   _endPos = GetTransform().Position() - engine::Vec3(0.0f, 0.0f, kFlightLength);
+  if (flightHeight > 0.0f) _endPos.y = flightHeight;
   anim = GetComponent<engine::Animator>();
   MoveModifier* zone = trigerModifier.Get();
   if (!zone) {
@@ -56,6 +58,9 @@ engine::Routine Bird::BirdDelay() {
 }
 
 void Bird::Fly() {
+  // Along at the full speed and up at kClimb times that, so a climb does not slow the bird on its way.
   engine::Transform& t = GetTransform();
-  t.SetPosition(engine::MoveTowards(t.Position(), _endPos, moveSpeed * engine::Time::DeltaTime()));
+  const engine::Vec3 p = t.Position();
+  const float step = moveSpeed * engine::Time::DeltaTime();
+  t.SetPosition(engine::Vec3(p.x, engine::MoveTowards(p.y, _endPos.y, kClimb * step), engine::MoveTowards(p.z, _endPos.z, step)));
 }

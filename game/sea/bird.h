@@ -1,6 +1,7 @@
 #pragma once
 // Bird: sits still until the diver reaches its zone (or takes off at once without one), then after a
-// short random delay flaps away in a straight line 40 units along the world's -z. It may carry a fish
+// short random delay flaps away 40 units along the world's -z. One that waits on the water or on a
+// perch climbs steeply as it goes to its flight height. It may carry a fish
 // or a gem under it, which its zone then lists like its own, so the carried item lights up, swims
 // if it may, is hunted, and can be shot off the bird.
 
@@ -17,9 +18,13 @@ class Bird final : public engine::Component {
  public:
   static constexpr float kFlightLength = 40.0f;
   static constexpr float kMaxDelay = 0.3f;
+  // A take-off from the water or a perch climbs this much for each unit along: steeply, so the bird
+  // is soon at its flight height.
+  static constexpr float kClimb = 2.0f;
 
   // Designer data.
   float moveSpeed = 0.0f;                     // world units per second of scaled time
+  float flightHeight = 0.0f;                  // world height it climbs to; 0: it flies on at the height it waits
   engine::Ref<MoveModifier> trigerModifier;   // the zone that releases it; none: off at once
   engine::Ref<engine::Transform> carryHolder; // its first child, if any, is the carried catchable
 

@@ -388,6 +388,8 @@ def write_level(path, root):
 
 # Sea life (prefabs/sea): instances under the level's SeaLife object, each tied to the zone that
 # releases it by path.
+ON_WATER = 0.15  # a gull's height riding the sea: its body just in the water
+
 class SeaLife:
     def __init__(self, level_name): self.items = []; self.level = level_name; self.n = {}; self.nearest = {}
     def _caught_at(self, zone, pos):
@@ -450,9 +452,13 @@ class SeaLife:
         self.items.append({"prefab": "prefabs/sea/shark.json", "name": self._name("Shark"),
                            "transform": {"position": r(list(pos)), "rotation": [0, yaw, 0]},
                            "overrides": {"Shark.moveModifier": self.zone(zone), "Shark.moveSpeed": speed}})
-    def gull(self, zone, pos, speed, carry=None):
-        g = {"prefab": "prefabs/sea/bird.json", "name": self._name("Gull"), "transform": {"position": r(list(pos)), "rotation": [0, 180, 0]},
+    def gull(self, zone, pos, speed, carry=None, waits=None):
+        # pos is where the flight starts; waits, a height to wait at below it (ON_WATER: riding the
+        # sea, what it carries hanging under the surface) and climb from when the zone sends it off.
+        at = list(pos) if waits is None else [pos[0], waits, pos[2]]
+        g = {"prefab": "prefabs/sea/bird.json", "name": self._name("Gull"), "transform": {"position": r(at), "rotation": [0, 180, 0]},
              "overrides": {"Bird.trigerModifier": self.zone(zone), "Bird.moveSpeed": speed}}
+        if waits is not None: g["overrides"]["Bird.flightHeight"] = pos[1]
         if carry:
             g["overrides"]["Bird.carryHolder"] = "Claws"
             item = ({"prefab": "prefabs/sea/gem.json", "name": "Gem", "transform": {"position": [0, -0.35, 0], "scale": [0.8, 0.8, 0.8]}}

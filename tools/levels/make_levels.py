@@ -240,6 +240,13 @@ def levels():
     S, P, Z = start()
     S.box("Cliff", (0, -1.5, -5), (6, 13, 16), (0.48, 0.44, 0.4))
     S.box("CliffTop", (0, 5.05, -5), (5.6, 0.1, 15.8), (0.36, 0.55, 0.3))
+    # The face the drop is watched from is layered rock, not a plain block: bands of lighter and
+    # darker stone proud of it, and a shelf stepping out near the water.
+    for k, (y, h, c) in enumerate(((4.3, 0.7, (0.56, 0.5, 0.43)), (3.1, 0.45, (0.38, 0.34, 0.31)),
+                                   (2.0, 0.8, (0.6, 0.53, 0.44)), (0.9, 0.35, (0.42, 0.37, 0.33)))):
+        S.add("Strata", (3.04 + 0.04 * (k % 2), y, -5.2), "box", c, size=[0.1, h, 15.4 - 0.8 * k], side=False)
+    S.add("Shelf", (3.45, 0.2, -6.0), "box", (0.45, 0.41, 0.37), size=[0.9, 2.4, 12.0], side=None)
+    S.add("ShelfTop", (3.4, 1.42, -6.3), "box", (0.52, 0.47, 0.4), size=[0.8, 0.05, 10.8], side=False)
     S.rock((-2, 5.3, -9), (0.45, 0.42, 0.4), s=(1.4, 1, 1.2), side=False)
     cliffs(S, top=5, face=3)
     S.floor(0, 90)
@@ -570,7 +577,7 @@ def sea_life(slug, name):
         W.gem("FloorHunt", (0.3, -6.5, 33))
     elif slug == "stepping_stones":
         W.school("clownfish", "Hunt", (0, -3.3, 40), 4, 1.4, seed=17)
-        W.gull("Hop1Land", (-0.6, 4.2, 24), 4.0, carry="gem")
+        W.gull("Hop1Land", (-0.6, 4.2, 24), 4.0, carry="gem", waits=ON_WATER)
     elif slug == "barrel_roll":
         W.school("clownfish", "Hunt1", (0, -3, 26), 3, 1.4, seed=19)
         W.school("bluefin", "Hunt2", (0, -3, 53), 3, 2.2, seed=23)
@@ -583,8 +590,8 @@ def sea_life(slug, name):
         W.shark("HullHunt", (-1.5, -4.5, 54), 2.2)
     elif slug == "surf_hopper":
         W.school("clownfish", "Hunt1", (0, -2.8, 21), 3, 1.4, seed=37)
-        W.gull("Surface2", (0.3, 6.5, 67), 3.2, carry="gem")
-        W.gull("Surface2", (-1.0, 5.6, 69), 3.8)
+        W.gull("Surface2", (0.3, 6.5, 67), 3.2, carry="gem", waits=ON_WATER)
+        W.gull("Surface2", (-1.0, 5.6, 69), 3.8, waits=ON_WATER)
     elif slug == "shark_alley":
         W.school("bluefin", "Strike1", (0, -3.5, 31), 4, 2.6, spread=1.3, seed=41)
         W.shark("Strike1", (0.5, -3.2, 41), 3.4)
@@ -596,10 +603,10 @@ def sea_life(slug, name):
         W.gem("Hunt", (1.5, -6.0, 53))
     elif slug == "gull_point":
         W.school("clownfish", "SkyHunt1", (0, -1.6, 26), 2, 1.2, spread=0.5, seed=53)
-        W.gull("SkyHunt1", (0, 3.6, 34), 2.4, carry="gem")
+        W.gull("SkyHunt1", (0, 3.6, 34), 2.4, carry="gem", waits=ON_WATER)
         W.school("clownfish", "SkyHunt2", (0, -1.6, 49), 2, 1.2, spread=0.5, seed=57)
-        W.gull("SkyHunt2", (0.4, 4.2, 56), 2.6, carry="clownfish")
-        W.gull("SkyHunt2", (-0.6, 3.4, 58), 2.8, carry="gem")
+        W.gull("SkyHunt2", (0.4, 4.2, 56), 2.6, carry="clownfish", waits=ON_WATER)
+        W.gull("SkyHunt2", (-0.3, 3.4, 58), 2.8, carry="gem", waits=ON_WATER)
     elif slug == "deep_water":
         W.school("puffer", "DarkHunt", (0, -5.8, 44), 3, 0.7, spread=0.6, seed=59)
         W.gem("DarkHunt", (-0.4, -6.5, 44)); W.gem("DarkHunt", (0.4, -6.4, 47))
@@ -618,7 +625,7 @@ def sea_life(slug, name):
         W.school("puffer", "Hunt3", (0, -3.2, 46), 2, 1.0, seed=83)
         W.gem("Hunt3", (0, -5.4, 47))
     elif slug == "storm_run":
-        W.gull("Surface", (1.5, 7.5, 71), 3.0, carry="gem")
+        W.gull("Surface", (1.5, 7.5, 71), 3.0, carry="gem", waits=ON_WATER)
         W.school("bluefin", "DeepHunt", (1.5, -5.5, 86), 4, 2.8, spread=1.3, seed=89)
         W.shark("DeepHunt", (0.5, -5.0, 96), 3.6)
         W.gem("DeepHunt", (1.5, -6.4, 87))

@@ -19,6 +19,7 @@
 #include "game/diver/bone_handler.h"
 #include "game/diver/grapple_effect.h"
 #include "game/diver/harpoon.h"
+#include "game/diver/shot_line.h"
 #include "game/sea/shootable.h"
 #include "game/services/trace.h"
 #include "tests/game/diver/diver_fixture.h"
@@ -329,12 +330,14 @@ TEST_F(ShootingTest, AHolderChildThatIsNoCatchEndsTheShotFirst) {
   EXPECT_EQ(Count("shot"), 2u);
 }
 
-TEST_F(ShootingTest, TheAimLineEndsAtAnObstacleOrHasNoLength) {
+TEST_F(ShootingTest, TheAimLineEndsAtAnObstacleOrRunsTheShotsWholeReach) {
   h.Step();
   EXPECT_TRUE(AimLine().Enabled());
   ASSERT_EQ(AimLine().PositionCount(), 2);
   ExpectVec(AimLine().GetPosition(0), Muzzle().Position(), 0.05f);  // the arm moved a little since
-  ExpectVec(AimLine().GetPosition(1), AimLine().GetPosition(0), 1e-6f);  // nothing within 40 ahead
+  // Nothing ahead, as for a shot into the sky: out along the muzzle as far as a shot reaches.
+  EXPECT_NEAR(glm::distance(AimLine().GetPosition(1), AimLine().GetPosition(0)), kShotReach, 1e-3f);
+  EXPECT_GT(glm::dot(glm::normalize(AimLine().GetPosition(1) - AimLine().GetPosition(0)), Muzzle().Forward()), 0.999f);
   engine::SceneObject& wall = h.Make("Wall", nullptr, Muzzle().Position() + Muzzle().Forward() * 12.0f);
   wall.SetLayer(kObstacleLayer);
   wall.AddComponent<engine::BoxCollider>().size = Vec3(20, 20, 1);

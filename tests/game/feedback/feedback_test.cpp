@@ -110,6 +110,41 @@ TEST_F(FeedbackTest, TheReticleIsOnTargetExactlyWhenTheBotWouldShoot) {
   EXPECT_GT(off, 0);
 }
 
+TEST_F(FeedbackTest, WithNothingOnTheLineTheAimRunsToTheShotsReachAndTheRingSitsAtItsEnd) {
+  AimReticle& reticle = Get<AimReticle>("/Feedback/AimReticle");
+  ASSERT_TRUE(s.Press("StartButton"));
+  ASSERT_TRUE(IntoTheHunt());
+  const engine::LineRenderer& aim = *diver->targetIndicator;
+  const engine::LineRenderer& ring = *reticle.ring;
+  auto ringCentre = [&ring] {
+    engine::Vec3 centre(0.0f);
+    for (int i = 0; i < ring.PositionCount() - 1; ++i) centre += ring.GetPosition(i);
+    return centre / static_cast<float>(ring.PositionCount() - 1);
+  };
+  // With the bed there the line stops on it, and the ring no farther out than its rest distance.
+  s.h.Step();
+  reticle.OnFrame();
+  const float bed = glm::distance(aim.GetPosition(0), aim.GetPosition(1));
+  ASSERT_GT(bed, 0.0f);
+  ASSERT_LT(bed, kShotReach);
+  EXPECT_LE(glm::distance(ringCentre(), aim.GetPosition(0)), std::min(bed, reticle.restDistance) + reticle.radius);
+  // Nothing left to meet, as when a shot goes up at a gull: the line runs the harpoon's whole reach.
+  EmptyTheSea();
+  if (engine::Transform* scenery = s.Game().levelHandler->CurrentLevel()->GetTransform().Find("Scenery")) s.h.Scene().Destroy(scenery->Owner());
+  if (engine::SceneObject* sea = s.h.Scene().Find("/Sea")) s.h.Scene().Destroy(*sea);
+  s.h.Step(2);
+  ASSERT_TRUE(diver->CanAttack());
+  reticle.OnFrame();
+  const engine::Transform& muzzle = *diver->shootPos;
+  EXPECT_NEAR(glm::distance(aim.GetPosition(0), aim.GetPosition(1)), kShotReach, 0.01f);
+  // Straight out along the muzzle (which the arm may have moved a hair since the line was drawn).
+  EXPECT_GT(glm::dot(glm::normalize(aim.GetPosition(1) - aim.GetPosition(0)), muzzle.Forward()), 0.999f);
+  EXPECT_TRUE(reticle.Shown() && !reticle.OnTarget());
+  EXPECT_EQ(ring.color.g, reticle.idleColor.g);
+  // The ring is round the line's end, drawn a little toward the camera.
+  EXPECT_LT(glm::distance(ringCentre(), aim.GetPosition(1)), reticle.lift + 0.01f);
+}
+
 TEST_F(FeedbackTest, TheShootButtonLooksPressableExactlyWhenAPressWouldFire) {
   ShootButtonLook& look = Get<ShootButtonLook>("/Canvas/ShootButton");
   engine::Image& face = Get<engine::Image>("/Canvas/ShootButton");

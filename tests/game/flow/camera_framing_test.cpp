@@ -33,6 +33,8 @@
 #include "engine/ui/rect_transform.h"
 #include "game/diver/player_movement.h"
 #include "game/flow/level_handler.h"
+#include "game/diver/move_modifier.h"
+#include "game/sea/bird.h"
 #include "game/ui/level_need_tracker.h"
 #include "tests/game/flow/view_line.h"
 #include "tests/game/save/temp_data_dir.h"
@@ -407,5 +409,65 @@ std::string CaseName(const testing::TestParamInfo<std::tuple<int, Ending>>& info
 INSTANTIATE_TEST_SUITE_P(EveryTemplate, CameraFraming,
                          testing::Combine(testing::Range(0, GameLevelCount()), testing::Values(Ending::kWin, Ending::kFail)),
                          CaseName);
+
+// In the menu's picture a bird waiting for its zone sits still, so it must sit where a bird rests:
+// on the water, or perched on the top of a prop right under it. One hanging in the sky there is the
+// fault; one out of the picture (a hunt's gulls waiting far ahead) may wait anywhere.
+class MenuSeaLife : public testing::TestWithParam<int> {};
+
+TEST_P(MenuSeaLife, EveryWaitingBirdInTheMenusPictureRestsOnTheWaterOrAPerch) {
+  save_testing::TempDataDir dir;
+  game_scene_test::GameScene game;
+  LevelHandler& handler = *game.Game().levelHandler;
+  handler.lastLevelIndex = GetParam();
+  engine::SceneObject& placed = engine::Instantiate(handler.Levels[static_cast<size_t>(GetParam())], handler.levelTester.Get(),
+                                                   Vec3(0.0f), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+  game.Seconds(0.5f);
+  const engine::RenderSettings* settings = game.h.Scene().FindObjectOfType<engine::RenderSettings>();
+  const float water = settings ? settings->waterLevel : engine::Environment{}.waterLevel;
+  const float fogEnd = settings ? settings->fogEnd : 1e9f;
+  // The world box of every mesh of the level's scenery that stands out of the water.
+  struct Box {
+    Vec3 lo, hi;
+  };
+  std::vector<Box> tops;
+  if (engine::Transform* scenery = placed.GetTransform().Find("Scenery")) {
+    for (engine::MeshFilter* filter : scenery->Owner().GetComponentsInChildren<engine::MeshFilter>(true)) {
+      const engine::Mesh* mesh = filter->TryGetMesh();
+      if (!mesh || mesh->vertices.empty()) continue;
+      Box box{Vec3(1e9f), Vec3(-1e9f)};
+      for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 p = filter->GetTransform().TransformPoint(Vec3((corner & 1) ? mesh->boundsMax.x : mesh->boundsMin.x,
+                                                                  (corner & 2) ? mesh->boundsMax.y : mesh->boundsMin.y,
+                                                                  (corner & 4) ? mesh->boundsMax.z : mesh->boundsMin.z));
+        box.lo = glm::min(box.lo, p);
+        box.hi = glm::max(box.hi, p);
+      }
+      if (box.hi.y > water) tops.push_back(box);
+    }
+  }
+  constexpr float kBodyHalf = 0.18f;  // a gull's body, from its centre to its underside
+  constexpr float kRestGap = 0.2f;    // how far above the water or a top its underside may be
+  const engine::Camera& camera = *engine::Camera::Main();
+  int seen = 0;
+  for (const Bird* bird : placed.GetComponentsInChildren<Bird>(true)) {
+    if (!bird->trigerModifier) continue;
+    const Vec3 at = bird->GetTransform().Position();
+    const Vec3 v = camera.WorldToViewportPoint(at);
+    if (v.z <= 0.0f || v.z > fogEnd || v.x < 0.0f || v.x > 1.0f || v.y < 0.0f || v.y > 1.0f) continue;
+    ++seen;
+    const float feet = at.y - kBodyHalf;
+    bool rests = feet - water <= kRestGap;
+    for (const Box& box : tops) {
+      const bool under = at.x >= box.lo.x && at.x <= box.hi.x && at.z >= box.lo.z && at.z <= box.hi.z;
+      rests |= under && feet >= box.hi.y - kRestGap && feet - box.hi.y <= kRestGap;
+    }
+    EXPECT_TRUE(rests) << "level " << GetParam() << ": " << bird->Owner().Path() << " waits at (" << at.x << ", " << at.y << ", " << at.z
+                       << "), in the menu's picture at (" << v.x << ", " << v.y << "), on neither the water nor a perch";
+  }
+  RecordProperty("waitingBirdsInPicture", seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTemplate, MenuSeaLife, testing::Range(0, GameLevelCount()));
 
 }  // namespace

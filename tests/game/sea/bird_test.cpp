@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <set>
 
@@ -64,6 +65,32 @@ TEST_F(BirdTest, TheFlightEndsFortyUnitsAlongMinusZWhicheverWayTheBirdFaces) {
   h.Step(240);
   testing_support::ExpectVec(bird.GetTransform().Position(), Vec3(3, 6, -20));
   EXPECT_TRUE(bird.IsFlying()) << "it stays at the end, still flapping";
+}
+
+TEST_F(BirdTest, ABirdWaitingLowClimbsToItsFlightHeightWithoutSlowingOnItsWay) {
+  struct Case {
+    const char* what;
+    float waits, flightHeight, flies;  // the height it waits at, its flightHeight, the height it ends at
+  };
+  for (const Case& c : {Case{"off the water", 0.15f, 12.0f, 12.0f}, Case{"down from high", 16.0f, 2.0f, 2.0f}, Case{"level", 1.7f, 0.0f, 1.7f}}) {
+    SCOPED_TRACE(c.what);
+    engine::SceneObject& body = BirdBody(c.what, Vec3(1, c.waits, 20));
+    Bird& bird = body.AddComponent<Bird>();
+    bird.moveSpeed = 5.0f;
+    bird.flightHeight = c.flightHeight;
+    body.SetActive(true);  // no zone: off at once
+    testing_support::ExpectVec(bird.EndPos(), Vec3(1, c.flies, -20));
+    h.Step(60);  // a second, less the take-off's delay
+    const Vec3 p = bird.GetTransform().Position();
+    const float along = 20.0f - p.z;
+    EXPECT_GT(along, 5.0f * (1.0f - Bird::kMaxDelay) - 0.1f) << "the climb takes nothing off its speed along";
+    EXPECT_FLOAT_EQ(p.x, 1.0f);
+    // Up (or down) kClimb times as far as along, until the flight height.
+    const float climb = Bird::kClimb * along;
+    EXPECT_NEAR(p.y, c.waits + std::clamp(c.flies - c.waits, -climb, climb), 1e-3f);
+    h.Step(480);
+    testing_support::ExpectVec(bird.GetTransform().Position(), Vec3(1, c.flies, -20));
+  }
 }
 
 TEST_F(BirdTest, AGemShotOffABirdIsCaughtWhileTheBirdFliesOn) {
