@@ -70,6 +70,18 @@ float EntryAlong(const LevelMap& map, const engine::Transform& t, const engine::
   return -1.0f;
 }
 
+// The way a released bird flies, as the bird does it: its flight's length along -z, climbing
+// (kClimb up for each unit along) from where it waits to its flight height first, if it has one.
+std::vector<Vec3> BirdFlight(const Bird& bird) {
+  const Vec3 from = bird.GetTransform().Position();
+  const Vec3 to(from.x, bird.flightHeight > 0.0f ? bird.flightHeight : from.y, from.z - Bird::kFlightLength);
+  const float rise = to.y - from.y;
+  if (rise == 0.0f) return {from, to};
+  // Where the climb ends; a climb too tall for the flight's length goes on straight up at its end.
+  const float along = std::min(std::abs(rise) / Bird::kClimb, Bird::kFlightLength);
+  return {from, Vec3(from.x, from.y + std::copysign(along * Bird::kClimb, rise), from.z - along), to};
+}
+
 }  // namespace
 
 const char* ZoneRoleName(ZoneRole role) {
@@ -187,8 +199,7 @@ LevelMap ReadLevelMap(engine::AssetLibrary& library, const std::string& name) {
   }
   for (const Bird* b : top.GetComponentsInChildren<Bird>(true)) {
     const Vec3 p = b->GetTransform().Position();
-    map.life.push_back({LifeKind::Bird, b->Owner().Name(), p, {p, p - Vec3(0.0f, 0.0f, Bird::kFlightLength)},
-                        zoneIndex(b->trigerModifier.Get())});
+    map.life.push_back({LifeKind::Bird, b->Owner().Name(), p, BirdFlight(*b), zoneIndex(b->trigerModifier.Get())});
   }
 
   ReadScenery(top, map.scenery);
@@ -252,8 +263,8 @@ MapLayout LayOut(const LevelMap& map, int width) {
   }
   for (const MapLife& l : map.life) {
     grow(l.position);
-    if (l.kind != LifeKind::Bird)
-      for (const Vec3& p : l.path) grow(p);
+    // A flight runs out of the picture along z, but the side view reaches up to its height.
+    for (const Vec3& p : l.path) grow(l.kind == LifeKind::Bird ? Vec3(l.position.x, p.y, l.position.z) : p);
   }
   grow(Vec3(lo.x, 0.0f, lo.z));  // the surface is always in the side view
   constexpr float kPad = 2.0f;
@@ -412,9 +423,12 @@ engine::Canvas DrawLevelMap(const LevelMap& map, const engine::Font& font, int w
       auto px = [&](const Vec3& p) { return v == &top ? top(p.z, p.x) : side(p.z, p.y); };
       if (l.kind == LifeKind::Bird && l.path.size() > 1) {
         // The flight runs out of the picture; it is cut at the left edge, where it leaves.
-        const Vec3 from = l.path.front(), to = l.path.back();
-        const float f = to.z < lo.z && from.z > to.z ? (from.z - lo.z) / (from.z - to.z) : 1.0f;
-        c.Line(px(from), px(from + (to - from) * f), WithAlpha(col, 0.7f), 1.5f, 5.0f);
+        for (size_t i = 0; i + 1 < l.path.size(); ++i) {
+          const Vec3 from = l.path[i], to = l.path[i + 1];
+          if (from.z < lo.z) break;
+          const float f = to.z < lo.z && from.z > to.z ? (from.z - lo.z) / (from.z - to.z) : 1.0f;
+          c.Line(px(from), px(from + (to - from) * f), WithAlpha(col, 0.7f), 1.5f, 5.0f);
+        }
       } else if (l.path.size() > 1) {
         for (size_t i = 0; i + 1 < l.path.size(); ++i) c.Line(px(l.path[i]), px(l.path[i + 1]), WithAlpha(col, 0.7f), 1.5f);
         if (l.kind != LifeKind::Bird) c.Line(px(l.path.back()), px(l.path.front()), WithAlpha(col, 0.7f), 1.5f);  // the loop closes

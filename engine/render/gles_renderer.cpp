@@ -15,6 +15,7 @@
 #include "engine/render/font.h"
 #include "engine/render/frame_batches.h"
 #include "engine/render/gles_shaders.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/sprite.h"
 
 namespace engine {
@@ -47,7 +48,8 @@ std::string UnlitPrefix(int mode, bool fog) {
 struct Program {
   GLuint id = 0;
   GLint viewProjection = -1, sunDirection = -1, sunColor = -1, skyColor = -1, groundColor = -1, fogColor = -1,
-        fogRange = -1, camera = -1, underwater = -1, viewport = -1, texture = -1;
+        fogRange = -1, camera = -1, underwater = -1, viewport = -1, texture = -1, waterLevel = -1, waterHaze = -1,
+        waterColor = -1;
 
   void Build(const char* vertex, const char* fragment, const char* name, const char* fragmentPrefix = nullptr) {
     const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name);
@@ -75,6 +77,9 @@ struct Program {
     fogRange = at("uFogRange");
     camera = at("uCamera");
     underwater = at("uUnderwater");
+    waterLevel = at("uWaterLevel");
+    waterHaze = at("uWaterHaze");
+    waterColor = at("uWaterColor");
     viewport = at("uViewport");
     texture = at("uTexture");
   }
@@ -413,6 +418,9 @@ struct GlesRenderer::Impl {
         SetColor3(lit.skyColor, e.skyColor);
         SetColor3(lit.groundColor, e.groundColor);
         glUniform1f(lit.underwater, f.underwater ? 1.0f : 0.0f);
+        glUniform1f(lit.waterLevel, e.waterLevel);
+        glUniform1f(lit.waterHaze, WaterHazePerUnit(e));
+        SetColor3(lit.waterColor, e.underwaterColor);
         Fog(lit, f);
         glBindVertexArray(vaos[0]);
         glEnable(GL_DEPTH_TEST);

@@ -7,7 +7,9 @@ namespace engine::gles_shaders {
 // fog follows the distance from the eye, worked out per corner too and interpolated: across a face
 // that runs a little over the true distance (a chord of it), which against the fog's length moves a
 // pixel by one to three levels of 255 in the scenes' faces. The clamp to 0..1 stays per pixel, so a
-// face reaching into the fog still fades along its length.
+// face reaching into the fog still fades along its length. With the eye above the sea, what lies
+// under the surface fades into the water's colour by the way its light goes through the water
+// (WaterHaze); left signed per corner, so a face crossing the surface clears where it leaves the water.
 const char* const kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -20,7 +22,10 @@ uniform vec3 uGroundColor;
 uniform vec3 uCamera;
 uniform float uUnderwater;
 uniform vec2 uFogRange;
+uniform float uWaterLevel;
+uniform float uWaterHaze;
 out float vFog;
+out float vHaze;
 flat out vec4 vColor;
 void main() {
   vec3 n = normalize(aNormal);
@@ -30,7 +35,10 @@ void main() {
   // Under water the reds go first, before the distance swallows everything into the water's colour.
   color *= mix(vec3(1.0), vec3(0.8, 0.95, 1.02), uUnderwater);
   vColor = vec4(color, aColor.a);
-  vFog = (length(aPosition - uCamera) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001);
+  float distance = length(aPosition - uCamera);
+  vFog = (distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001);
+  float depth = uWaterLevel - aPosition.y;
+  vHaze = (distance * depth / max(uCamera.y - aPosition.y, 0.001) + depth) * uWaterHaze * (1.0 - uUnderwater);
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
@@ -38,11 +46,14 @@ void main() {
 const char* const kLitFragment = R"(#version 300 es
 precision highp float;
 in float vFog;
+in float vHaze;
 flat in vec4 vColor;
 uniform vec3 uFogColor;
+uniform vec3 uWaterColor;
 out vec4 outColor;
 void main() {
-  outColor = vec4(mix(vColor.rgb, uFogColor, clamp(vFog, 0.0, 1.0)), vColor.a);
+  vec3 color = mix(vColor.rgb, uWaterColor, clamp(vHaze, 0.0, 1.0));
+  outColor = vec4(mix(color, uFogColor, clamp(vFog, 0.0, 1.0)), vColor.a);
 }
 )";
 

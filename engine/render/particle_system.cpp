@@ -92,6 +92,7 @@ KELTRONA_REGISTER_COMPONENT(ParticleSystem, 0) {
   type.Field("shapeAngle", &ParticleSystem::shapeAngle);
   type.Field("shapeRadius", &ParticleSystem::shapeRadius);
   type.Field("simulateInLocalSpace", &ParticleSystem::simulateInLocalSpace);
+  type.Field("unscaledTime", &ParticleSystem::unscaledTime);
   // The store is reserved whole when the emitter starts.
   type.Field("maxParticles", &ParticleSystem::maxParticles).Range(0, kMaxParticlesLimit);
   type.Field("fadeOut", &ParticleSystem::fadeOut);

@@ -1,6 +1,7 @@
 #pragma once
 // ParticleSystem: an emitter of small camera-facing discs, simulated in world space on scaled game
-// time (slow motion slows the particles too). The particle store is sized by maxParticles when the
+// time (slow motion slows the particles too), or with unscaledTime on real time (a flourish of the
+// camera's own that must be over in a moment whatever the game's pace). The particle store is sized by maxParticles when the
 // emitter starts, so a steady frame allocates nothing.
 //
 // Emission: `rateOverTime` particles per second plus bursts at set times of each cycle of `duration`
@@ -70,6 +71,7 @@ class ParticleSystem final : public RenderComponent {
   int seed = 0;              // non-zero: every Play restarts this sequence; 0: a seed of its own
   bool canvasSpace = false;  // drawn by the canvas it sits on (sizes in canvas units), not by the camera
   bool simulateInLocalSpace = false;
+  bool unscaledTime = false;         // runs on real seconds: slow motion does not hold it
   ParticleLook look = ParticleLook::Bubble;
   std::vector<Color> colorOverLife;  // empty: the start colour all life long
   Vec2 sizeOverLife{1.0f, 1.0f};     // size factor at birth and at death
@@ -100,7 +102,8 @@ class ParticleSystem final : public RenderComponent {
   // Replaces the live particles (at most maxParticles of them are kept).
   void SetParticles(std::span<const Particle> particles);
 
-  // Advances by seconds of scaled time; the render system calls it once per frame.
+  // Advances by dt seconds; the render system calls it once per frame with the frame's scaled
+  // seconds, or its real ones for an unscaledTime emitter.
   void Simulate(float dt);
 
   void OnEnable() override;

@@ -1,5 +1,7 @@
 #include "engine/render/render_settings.h"
 
+#include <algorithm>
+
 #include "engine/data/registry.h"
 #include "engine/render/render_system.h"
 
@@ -33,6 +35,16 @@ Environment RenderSettings::ToEnvironment() const {
   e.underwaterFogEnd = underwaterFogEnd;
   e.waterLevel = waterLevel;
   return e;
+}
+
+float WaterHazePerUnit(const Environment& e) { return 1.0f / std::max(e.underwaterFogEnd - e.underwaterFogStart, 0.001f); }
+
+float WaterHaze(const Environment& e, const Vec3& eye, const Vec3& point) {
+  if (eye.y < e.waterLevel) return 0.0f;
+  const float depth = e.waterLevel - point.y;
+  // The part of the view from the eye to the point that lies in the water, by similar triangles.
+  const float inWater = glm::length(point - eye) * depth / std::max(eye.y - point.y, 0.001f);
+  return std::clamp((inWater + depth) * WaterHazePerUnit(e), 0.0f, 1.0f);
 }
 
 void RenderSettings::Enlist(RenderSystem& system) { system.settings.Add(this); }

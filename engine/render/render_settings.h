@@ -1,7 +1,8 @@
 #pragma once
 // RenderSettings: the scene's light and air (or water). One per scene; without one the defaults
 // below apply. Above the water level the sky colour fills the background and distant things fade
-// into fogColor; once the camera is below it, everything fades into underwaterColor, sooner.
+// into fogColor; once the camera is below it, everything fades into underwaterColor, sooner. Seen
+// from above, what lies under the surface is veiled by the water too (WaterHaze).
 
 #include "engine/core/color.h"
 #include "engine/core/math.h"
@@ -22,6 +23,14 @@ struct Environment {
   float underwaterFogEnd = 45.0f;
   float waterLevel = 0.0f;
 };
+
+// How far a point under the surface seen from an eye above it has faded into underwaterColor, 0..1.
+// The light crosses the water down to the point and back up the view, and is gone into the water's
+// colour over the underwater fog's length of that way. 0 above the surface, and for an eye under water, which
+// the underwater fog covers. The lit shader works the same out per corner from WaterHazePerUnit.
+float WaterHaze(const Environment& e, const Vec3& eye, const Vec3& point);
+// The share of haze per unit of that way through the water.
+float WaterHazePerUnit(const Environment& e);
 
 // The same values as scene fields, one by one, so a scene file can set each.
 class RenderSettings final : public RenderComponent {

@@ -1,5 +1,6 @@
 #include "engine/render/render_system.h"
 
+#include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
@@ -39,7 +40,11 @@ void RenderSystem::Forget(const RenderComponent* c) {
 }
 
 void RenderSystem::AfterFrame(float delta) {
-  for (size_t i = 0; i < particleSystems.size(); ++i) particleSystems[i]->Simulate(delta);
+  const float real = Time::UnscaledDeltaTime();
+  for (size_t i = 0; i < particleSystems.size(); ++i) {
+    ParticleSystem& system = *particleSystems[i];
+    system.Simulate(system.unscaledTime ? real : delta);
+  }
 }
 
 void RenderSystem::BuildFrame() {

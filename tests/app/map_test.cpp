@@ -1,11 +1,12 @@
 // keltrona map: the picture of a small fixture level is written at the size its layout gives, each
 // zone's box shows its role's colour where the zone lies in both views, the first shot window follows
-// the zones in path order; bad input is named with its exit code.
+// the zones in path order, a bird's flight is drawn where the bird flies; bad input is named with its exit code.
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -15,7 +16,9 @@
 #include <vector>
 
 #include "app/level_map.h"
+#include "engine/core/transform.h"
 #include "engine/data/asset_library.h"
+#include "engine/data/instantiate.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -120,6 +123,61 @@ TEST(LevelMap, ReadsTheZonesInPathOrderAndTheFirstShotWindow) {
   ASSERT_EQ(map.life.size(), 1u);
   EXPECT_EQ(map.life[0].zone, 2) << "the fish waits for Hunt";
   EXPECT_EQ(map.life[0].path.size(), 2u);
+}
+
+app::LevelMap BirdFixture() {
+  engine::AssetLibrary library(testing_support::SourcePath("tests/data"), "tests/data");
+  return app::ReadLevelMap(library, "levels/map_birds.json");
+}
+
+// How far a point is from a broken line.
+float OffLine(const engine::Vec3& p, const std::vector<engine::Vec3>& line) {
+  float best = 1e9f;
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    const engine::Vec3 a = line[i], d = line[i + 1] - a;
+    const float t = std::clamp(glm::dot(p - a, d) / std::max(glm::dot(d, d), 1e-9f), 0.0f, 1.0f);
+    best = std::min(best, glm::length(a + d * t - p));
+  }
+  return best;
+}
+
+// The flight the map draws for each bird (waiting on the water, on a perch above its flight height,
+// in the air with no height of its own) is the one the bird flies when it is let go: every frame of
+// it on the drawn line, from the wait spot to the line's end.
+TEST(LevelMap, DrawsEachBirdsFlightWhereTheBirdFlies) {
+  testing_support::Harness h;
+  const app::LevelMap map = BirdFixture();
+  engine::AssetLibrary library(testing_support::SourcePath("tests/data"), "tests/data");
+  engine::SceneObject& level = engine::Instantiate(library.Load<engine::Prefab>("levels/map_birds.json"));
+  int birds = 0;
+  for (const app::MapLife& l : map.life) {
+    if (l.kind != app::LifeKind::Bird) continue;
+    ++birds;
+    SCOPED_TRACE(l.name);
+    const engine::Transform* bird = level.GetTransform().Find("SeaLife/" + l.name);
+    ASSERT_NE(bird, nullptr);
+    ASSERT_GE(l.path.size(), 2u);
+    EXPECT_EQ(l.path.front(), l.position) << "the flight starts where it waits";
+    EXPECT_EQ(l.position, bird->Position());
+  }
+  EXPECT_EQ(birds, 3);
+  // None has a zone, so each takes off by itself; a long way is flown in 15 seconds by all of them.
+  float worst = 0.0f;
+  std::string worstName;
+  for (int frame = 0; frame < 900; ++frame) {
+    h.Step();
+    for (const app::MapLife& l : map.life) {
+      if (l.kind != app::LifeKind::Bird) continue;
+      const float off = OffLine(level.GetTransform().Find("SeaLife/" + l.name)->Position(), l.path);
+      if (off > worst) worst = off, worstName = l.name;
+    }
+  }
+  EXPECT_LT(worst, 0.01f) << worstName << " left its drawn flight";
+  for (const app::MapLife& l : map.life) {
+    if (l.kind != app::LifeKind::Bird) continue;
+    EXPECT_LT(glm::length(level.GetTransform().Find("SeaLife/" + l.name)->Position() - l.path.back()), 0.01f)
+        << l.name << " ends its flight where the drawn one ends";
+  }
 }
 
 TEST_F(MapCommand, TheZonesShowTheirColoursWhereTheyLie) {

@@ -48,6 +48,35 @@ TEST_F(ParticleSystemTest, PlaysOnAwakeAndEmitsAtItsRateOnScaledTime) {
   engine::Time::SetTimeScale(1.0f);
 }
 
+// Beside a scaled emitter in slow motion, one on real time plays its one-shot through at the real
+// pace (emitting, aging, moving, ending) while the other has gone a tenth of the way.
+TEST_F(ParticleSystemTest, AnUnscaledEmitterRunsOnRealTimeThroughSlowMotion) {
+  auto oneShot = [this](const char* name, bool unscaled) -> ParticleSystem& {
+    ParticleSystem& ps = Emitter(name);
+    ps.unscaledTime = unscaled;
+    ps.looping = false;
+    ps.duration = 0.5f;
+    ps.rateOverTime = 20.0f;
+    ps.startLifetime = {0.6f, 0.6f};
+    ps.startSpeed = {1.0f, 1.0f};
+    ps.Play();
+    return ps;
+  };
+  ParticleSystem& real = oneShot("Real", true);
+  ParticleSystem& scaled = oneShot("Scaled", false);
+  engine::Time::SetTimeScale(0.1f);
+  h.Step(30);  // half a real second, a twentieth of game time
+  EXPECT_NEAR(real.ParticleCount(), 10, 1);
+  EXPECT_LE(scaled.ParticleCount(), 1);
+  ASSERT_GT(real.ParticleCount(), 0);
+  EXPECT_GT(glm::length(real.Particles()[0].position - real.GetTransform().Position()), 0.2f) << "its first particle moved on";
+  h.Step(45);  // past its duration and its last particle's life, in real seconds
+  EXPECT_FALSE(real.IsPlaying());
+  EXPECT_EQ(real.ParticleCount(), 0);
+  EXPECT_TRUE(scaled.IsEmitting());
+  engine::Time::SetTimeScale(1.0f);
+}
+
 TEST_F(ParticleSystemTest, BurstsFireOncePerCycle) {
   ParticleSystem& ps = Emitter();
   ps.duration = 1.0f;

@@ -28,11 +28,14 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/diver/bone_handler.h"
 #include "game/diver/player_movement.h"
 #include "game/flow/level_handler.h"
+#include "game/flow/particle_manager.h"
 #include "game/diver/move_modifier.h"
 #include "game/sea/bird.h"
 #include "game/ui/level_need_tracker.h"
@@ -63,9 +66,11 @@ struct Framing {
   int unlit = 0;         // card frames whose sunlight fell on the diver's far side from the camera
   int hazy = 0;          // card frames whose diver stood inside the haze (past the fog's start)
   int labelled = 0;      // end frames with a label of the level's own over the diver
+  int aimFrames = 0;     // frames the diver could shoot (a hunt, in its slow motion)
+  int bubbled = 0;       // of those, frames with a bubble of the rig's dive burst between the lens and the diver
   float smallest = 1e9f;  // the diver's least height on the canvas with the card up, canvas units
   std::string firstOut, firstAcross, firstUnder, firstBlocked, firstMenuAcross;  // what the first of each looked like
-  std::string firstNear, firstCovering, firstSolid, firstUnlit, firstHazy, firstLabelled;
+  std::string firstNear, firstCovering, firstSolid, firstUnlit, firstHazy, firstLabelled, firstBubbled;
   std::string cameras;   // the live cameras in the order they came
   bool ended = false, left = false;
 };
@@ -238,6 +243,33 @@ std::string Where(int frame, const engine::VirtualCamera& live, const char* what
   return text;
 }
 
+// The first bubble of the camera's dive burst that sits on the line from the lens to the diver's
+// head or hips (within its own radius and a small margin), nearer than he is: it would hang over
+// him in the picture. Empty when there is none.
+std::string BubbleBetween(const engine::ParticleSystem& bubbles, const engine::Camera& camera, const PlayerMovement& diver) {
+  constexpr float kMargin = 0.1f;
+  const Vec3 eye = camera.GetTransform().Position();
+  const engine::Transform& root = diver.GetTransform();
+  const BoneHandler* rig = diver.PlayerBoneHandler();
+  std::array<const engine::Transform*, 2> marks{rig ? rig->head.Get() : nullptr, root.Find("Hips")};
+  for (const engine::Particle& particle : bubbles.Particles()) {
+    const Vec3 at = bubbles.WorldPosition(particle);
+    const float reach = 0.5f * bubbles.SizeOf(particle) + kMargin;
+    for (const engine::Transform* mark : marks) {
+      const Vec3 to = (mark ? *mark : root).Position() - eye;
+      const float along = glm::dot(at - eye, to) / std::max(glm::dot(to, to), 1e-6f);
+      if (along <= 0.0f || along >= 1.0f) continue;
+      if (glm::length(eye + to * along - at) < reach) {
+        char text[160];
+        std::snprintf(text, sizeof text, "a bubble at (%.2f, %.2f, %.2f), %.2f from the eye toward %s", at.x, at.y, at.z,
+                      glm::length(at - eye), mark ? mark->Owner().Name().c_str() : "the diver");
+        return text;
+      }
+    }
+  }
+  return {};
+}
+
 // Plays template `level` from the start button: won with goals of 0 (nobody shoots), or lost with a
 // fish to catch that nobody shoots; on the end screen it presses no-thanks or try-again as soon as
 // the button shows, as a player would, and stops at the press that leaves the screen.
@@ -287,6 +319,14 @@ Framing PlayLevel(int level, Ending ending) {
     if (!clip.tooNear.empty() && f.tooNear++ == 0) f.firstNear = Where(frame, *live, clip.tooNear.c_str(), p);
     if (!clip.covering.empty() && f.covering++ == 0) f.firstCovering = Where(frame, *live, clip.covering.c_str(), p);
     if (!clip.inside.empty() && f.inSolid++ == 0) f.firstSolid = Where(frame, *live, ("hips inside " + clip.inside).c_str(), p);
+    // While he aims the picture in front of him is the player's: the dive's bubbles are gone by then.
+    if (diver.CanAttack()) {
+      ++f.aimFrames;
+      if (const engine::ParticleSystem* bubbles = ParticleManager::instance ? ParticleManager::instance->waterBoblesEffect.Get() : nullptr) {
+        const std::string bubble = BubbleBetween(*bubbles, *engine::Camera::Main(), diver);
+        if (!bubble.empty() && f.bubbled++ == 0) f.firstBubbled = Where(frame, *live, bubble.c_str(), p);
+      }
+    }
     if (!f.ended) continue;
     ++f.endFrames;
     // The surface hides what is across it: the camera above it sees a sheet of water, below it a
@@ -394,6 +434,7 @@ TEST_P(CameraFraming, TheDiverStaysInThePictureFromTheStartThroughTheEndScreen) 
   EXPECT_EQ(f.tooNear, 0) << f.tooNear << " of " << f.frames << " frames; first at " << f.firstNear;
   EXPECT_EQ(f.covering, 0) << f.covering << " of " << f.frames << " frames; first at " << f.firstCovering;
   EXPECT_EQ(f.inSolid, 0) << f.inSolid << " of " << f.frames << " frames; first at " << f.firstSolid;
+  EXPECT_EQ(f.bubbled, 0) << f.bubbled << " of " << f.aimFrames << " aiming frames; first at " << f.firstBubbled;
   EXPECT_EQ(f.underCard, 0) << f.underCard << " of " << f.cardFrames << " frames with the card up; first at " << f.firstUnder;
   // Big enough to read as the hero of the screen: three twentieths of the picture's height at least (the fail pose stoops).
   EXPECT_GT(f.smallest, 0.15f * engine::Canvas::kReference.y) << "the diver's least height on the canvas with the card up";
