@@ -7,6 +7,7 @@
 #include "game/diver/move_modifier.h"
 #include "game/sea/diamond.h"
 #include "game/sea/fish.h"
+#include "game/sea/water_side.h"
 #include "game/services/trace.h"
 
 KELTRONA_REGISTER_COMPONENT(Bird, 0) {
@@ -39,8 +40,14 @@ void Bird::OnCreate() {
     }
   }
   UpdatePhase.Clear();
-  if (engine::Animator* a = anim.Get()) a->SetEnabled(false);
+  // Wings folded while it waits: afloat it rides the swell, on a post or bollard it sits still.
+  if (engine::Animator* a = anim.Get()) {
+    a->SetEnabled(true);
+    a->Play(RestsOnWater() ? "Float" : "Perch");
+  }
 }
+
+bool Bird::RestsOnWater() const { return GetTransform().Position().y - WaterSide::kSurfaceY < kAfloatBelow; }
 
 void Bird::OnFrame() {
   if (!UpdatePhase.Empty()) UpdatePhase.Raise();
@@ -51,7 +58,8 @@ void Bird::Trigger() { StartRoutine(BirdDelay()); }
 engine::Routine Bird::BirdDelay() {
   const float delay = engine::Random::Range(0.0f, kMaxDelay);
   co_await engine::WaitSeconds(delay);
-  if (engine::Animator* a = anim.Get()) a->SetEnabled(true);
+  // From a rest the wings open into the flap; a bird released at once has been flapping all along.
+  if (engine::Animator* a = anim.Get(); a && !a->IsInState("Fly")) a->SetTrigger("Fly");
   if (game::Trace::On()) game::Trace::Event("bird_takeoff", {{"bird", Owner().Name()}, {"delay", delay}});
   UpdatePhase.Clear();
   UpdatePhase.Append(this, [this] { Fly(); });

@@ -1,5 +1,5 @@
 #pragma once
-// Bird: sits still until the diver reaches its zone (or takes off at once without one), then after a
+// Bird: rests, wings folded, until the diver reaches its zone (or takes off at once without one), then after a
 // short random delay flaps away 40 units along the world's -z. One that waits on the water or on a
 // perch climbs steeply as it goes to its flight height. It may carry a fish
 // or a gem under it, which its zone then lists like its own, so the carried item lights up, swims
@@ -21,6 +21,8 @@ class Bird final : public engine::Component {
   // A take-off from the water or a perch climbs this much for each unit along: steeply, so the bird
   // is soon at its flight height.
   static constexpr float kClimb = 2.0f;
+  // A bird waiting lower than this above the sea's surface floats on it; higher, it is perched.
+  static constexpr float kAfloatBelow = 0.5f;
 
   // Designer data.
   float moveSpeed = 0.0f;                     // world units per second of scaled time
@@ -38,6 +40,7 @@ class Bird final : public engine::Component {
   engine::Vec3 EndPos() const { return _endPos; }
   bool IsFlying() const { return !UpdatePhase.Empty(); }
   engine::Animator* Anim() const { return anim.Get(); }
+  bool RestsOnWater() const;
 
  private:
   void Fly();

@@ -1,4 +1,4 @@
-// Birds: perched until their zone, a random take-off delay of at most 0.3 s, the flight 40 units
+// Birds: resting, wings folded, until their zone, a random take-off delay of at most 0.3 s, the flight 40 units
 // along -z, and the fish or gem they carry.
 
 #include "game/sea/bird.h"
@@ -10,6 +10,8 @@
 #include <set>
 
 #include "engine/core/random.h"
+#include "engine/data/instantiate.h"
+#include "engine/data/prefab.h"
 #include "game/services/trace.h"
 #include "tests/game/sea/sea_fixture.h"
 #include "tests/support/expect_vec.h"
@@ -29,7 +31,7 @@ class BirdTest : public ::testing::Test, public sea_testing::SeaFixture {
 TEST_F(BirdTest, BirdsOfAZoneTakeOffEachAfterItsOwnDelayOfAtMostAThirdOfASecond) {
   std::vector<Bird*> birds;
   for (int i = 0; i < 5; ++i) birds.push_back(&FinishBird(BirdBody("Bird " + std::to_string(i), Vec3(i * 2.0f, 5, 10)), &zone));
-  for (Bird* b : birds) EXPECT_FALSE(b->Anim()->Enabled()) << "perched";
+  for (Bird* b : birds) EXPECT_FALSE(b->Anim()->IsInState("Fly")) << "resting";
   h.Step(30);
   for (Bird* b : birds) EXPECT_FALSE(b->IsFlying());
   EXPECT_EQ(zone.birds.size(), 5u);
@@ -46,7 +48,7 @@ TEST_F(BirdTest, BirdsOfAZoneTakeOffEachAfterItsOwnDelayOfAtMostAThirdOfASecond)
   EXPECT_GT(delays.size(), 1u) << "not all at the same moment";
   for (Bird* b : birds) {
     EXPECT_TRUE(b->IsFlying());
-    EXPECT_TRUE(b->Anim()->Enabled());
+    EXPECT_TRUE(b->Anim()->IsInState("Fly") || b->Anim()->NextStateName() == "Fly");
   }
   EXPECT_TRUE(MoveModifier::activeOutlineObjects.empty()) << "birds get no highlight";
 }
@@ -56,7 +58,7 @@ TEST_F(BirdTest, TheFlightEndsFortyUnitsAlongMinusZWhicheverWayTheBirdFaces) {
   body.GetTransform().SetEulerAngles(Vec3(0, 90, 0));
   Bird& bird = FinishBird(body, nullptr, 20.0f);
   testing_support::ExpectVec(bird.EndPos(), Vec3(3, 6, -20));
-  EXPECT_TRUE(bird.Anim()->Enabled()) << "without a zone it is off at once";
+  EXPECT_TRUE(bird.Anim()->IsInState("Fly")) << "without a zone it is off at once";
   h.Step(60);
   const Vec3 p = bird.GetTransform().Position();
   EXPECT_FLOAT_EQ(p.x, 3.0f);
@@ -122,6 +124,81 @@ TEST_F(BirdTest, ACarriedFishIsListedOnceEvenWhenItsOwnZoneListsItToo) {
   ASSERT_EQ(zone.fishes.size(), 1u);
   EXPECT_EQ(zone.fishes[0].Get(), &fish);
 }
+
+// The gull as the levels place it: a waiting one holds its wings folded along its body, level, afloat
+// or perched by its height over the sea; the zone's release opens them into the flap.
+struct RestCase {
+  const char* name;
+  float height;
+  const char* state;
+  bool bobs;
+};
+void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
+
+class GullRest : public BirdTest, public ::testing::WithParamInterface<RestCase> {
+ protected:
+  Bird& Gull(float height) {
+    engine::SceneObject& nest = h.Make("Nest");
+    nest.SetActive(false);  // the zone is set before the gull wakes, as a level's override is
+    engine::SceneObject& o = engine::Instantiate(library.Load<engine::Prefab>("prefabs/sea/bird.json"), &nest.GetTransform(),
+                                                 Vec3(0, height, 4), engine::Euler(0, 180, 0));
+    Bird& bird = *o.GetComponent<Bird>();
+    bird.trigerModifier = &zone;
+    nest.SetActive(true);
+    return bird;
+  }
+  // Where a wing's tip is, in the gull's own frame (+z ahead, +x its right).
+  static Vec3 Tip(const Bird& bird, const char* wing) {
+    const engine::Transform* tip = bird.GetTransform().Find(std::string("Figure/") + wing + "/Tip");
+    EXPECT_NE(tip, nullptr) << wing;
+    return tip ? bird.GetTransform().InverseTransformPoint(tip->Position()) : Vec3(0.0f);
+  }
+  static const engine::Transform& Body(const Bird& bird) { return *bird.GetTransform().Find("Figure/Body"); }
+};
+
+TEST_P(GullRest, AWaitingGullFoldsItsWingsAlongItsLevelBodyAndOpensThemWhenReleased) {
+  const RestCase& c = GetParam();
+  Bird& bird = Gull(c.height);
+  float low = 1e9f, high = -1e9f;
+  for (int i = 0; i < 120; ++i) {
+    h.Step();
+    ASSERT_TRUE(bird.Anim()->IsInState(c.state)) << "frame " << i;
+    for (const char* wing : {"LeftWing", "RightWing"}) {
+      const Vec3 tip = Tip(bird, wing);
+      EXPECT_LT(std::abs(tip.x), 0.35f) << wing << " folded against the body, frame " << i;
+      EXPECT_LT(tip.z, -0.3f) << wing << " laid back towards the tail, frame " << i;
+    }
+    // The capsule's axis runs along the gull: level, whatever the swell does.
+    const Vec3 axis = Body(bird).TransformDirection(Vec3(0, 1, 0));
+    EXPECT_LT(std::abs(axis.y), 0.05f) << "frame " << i;
+    const float y = Body(bird).Position().y;
+    low = std::min(low, y);
+    high = std::max(high, y);
+  }
+  if (c.bobs) {
+    EXPECT_GT(high - low, 0.01f) << "it rides the swell";
+    EXPECT_LT(high - low, 0.1f) << "a little";
+  } else {
+    EXPECT_LT(high - low, 1e-4f) << "a perched gull sits still";
+  }
+  EXPECT_NEAR(bird.GetTransform().Position().y, c.height, 1e-5f) << "the pose moves none of the bird itself";
+
+  EnterZone(-8);
+  h.Step(30);  // past the take-off's delay and the wings' opening
+  ASSERT_TRUE(bird.IsFlying());
+  EXPECT_TRUE(bird.Anim()->IsInState("Fly"));
+  float widest = 0.0f;
+  for (int i = 0; i < 30; ++i) {  // a whole beat and more
+    h.Step();
+    for (const char* wing : {"LeftWing", "RightWing"}) widest = std::max(widest, std::abs(Tip(bird, wing).x));
+  }
+  EXPECT_GT(widest, 0.8f) << "the wings spread wide in flight";
+  testing_support::ExpectVec(bird.GetTransform().Find("Figure")->LocalPosition(), Vec3(0.0f));  // no bob in the air
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GullRest,
+                         ::testing::Values(RestCase{"Afloat", 0.15f, "Float", true}, RestCase{"OnAPost", 1.75f, "Perch", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct CarryCase {
   const char* name;
