@@ -628,8 +628,11 @@ async function main() {
         `without WebGL 2 the page says what is missing ("${noGlText}")`);
   await noGl.close();
 
-  // ---- the figures: headless levels in the page and natively (simulation only), for the frame cost
-  const measured = 10;
+  // ---- the figures: headless levels in the page and natively (simulation only), for the frame cost.
+  // Twenty levels, the bot's usual run: ten are under a second of work in the page, a good part of it
+  // before the browser's optimising compiler has replaced its first quick translation of the wasm,
+  // which a player's session of minutes never notices (1.54-1.61 x native over ten, 1.38 x over twenty).
+  const measured = 20;
   const headless = await openGame(context, base, `?--headless&--autoplay&--levels=${measured}&--data-dir=/tmp/measure`);
   const line = await waitFor(headless, 'the headless levels', () => headless.lines.find((l) => /frames headless/.test(l.text)), 300);
   report.headlessRun = line.text;
