@@ -73,6 +73,21 @@ class ShotHintInTheGame : public testing::Test {
     for (int frame = 0; frame < 60 * 3 && !started; ++frame) started = game.Press("StartButton");
     ASSERT_TRUE(started);
   }
+  // Plays the level to its end: the hint is never on screen, and a catchable does come in line (else
+  // the run would show nothing).
+  void NoHintToTheLevelsEnd(const std::string& when) {
+    bool ended = false;
+    int inLine = 0;
+    game.Game().OnLevelComplete.Append(&game.Game(), [&ended] { ended = true; });
+    game.Game().OnLevelFail.Append(&game.Game(), [&ended] { ended = true; });
+    for (int f = 0; f < 60 * 60 && !ended; ++f) {
+      game.h.Step();
+      inLine += InLine() ? 1 : 0;
+      ASSERT_FALSE(HintOnScreen()) << when << "frame " << f;
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_GT(inLine, 0) << "no catchable came in line " << when << "so the test shows nothing";
+  }
 
   save_testing::TempDataDir dir;
   game_scene_test::GameScene game;
@@ -105,17 +120,7 @@ TEST_F(ShotHintInTheGame, ComesWithTheFirstCatchableInLineGoesWithTheFirstHitAnd
   }
   ASSERT_TRUE(hit) << "the shot with the hint up did not hit";
   // The rest of the level, catchables in line or not: the hint stays away.
-  bool ended = false;
-  int inLine = 0;
-  game.Game().OnLevelComplete.Append(&game.Game(), [&ended] { ended = true; });
-  game.Game().OnLevelFail.Append(&game.Game(), [&ended] { ended = true; });
-  for (int f = 0; f < 60 * 60 && !ended; ++f) {
-    game.h.Step();
-    inLine += InLine() ? 1 : 0;
-    ASSERT_FALSE(HintOnScreen()) << "after the first hit, frame " << f;
-  }
-  EXPECT_TRUE(ended);
-  EXPECT_GT(inLine, 0) << "no catchable came in line after the first hit, so the test shows nothing";
+  NoHintToTheLevelsEnd("after the first hit, ");
 }
 
 // The hint asks the shot test the shoot button's look and the bot use: once that says no shot is
@@ -145,17 +150,7 @@ TEST_F(ShotHintInTheGame, NeverComesInTheThirdLevel) {
   Place("levels/first_catch.json");
   game.h.Step();
   Start();
-  bool ended = false;
-  int inLine = 0;
-  game.Game().OnLevelComplete.Append(&game.Game(), [&ended] { ended = true; });
-  game.Game().OnLevelFail.Append(&game.Game(), [&ended] { ended = true; });
-  for (int f = 0; f < 60 * 60 && !ended; ++f) {
-    game.h.Step();
-    inLine += InLine() ? 1 : 0;
-    ASSERT_FALSE(HintOnScreen()) << "frame " << f;
-  }
-  EXPECT_TRUE(ended);
-  EXPECT_GT(inLine, 0) << "no catchable came in line, so the test shows nothing";
+  NoHintToTheLevelsEnd("");
 }
 
 }  // namespace
