@@ -1,8 +1,8 @@
 #pragma once
 // ParticleSystem: an emitter of small camera-facing discs, simulated in world space on scaled game
 // time (slow motion slows the particles too), or with unscaledTime on real time (a flourish of the
-// camera's own that must be over in a moment whatever the game's pace). The particle store is sized by maxParticles when the
-// emitter starts, so a steady frame allocates nothing.
+// camera's own that must be over in a moment whatever the game's pace). The particle store is sized
+// by maxParticles when the emitter starts, so a steady frame allocates nothing.
 //
 // Emission: `rateOverTime` particles per second plus bursts at set times of each cycle of `duration`
 // seconds; a looping emitter starts a new cycle when one ends, a one-shot one stops emitting.
