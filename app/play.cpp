@@ -26,6 +26,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/background_job.h"
 #include "engine/core/engine.h"
+#include "engine/core/later_work.h"
 #include "engine/core/time.h"
 #include "engine/data/asset_library.h"
 #include "engine/data/instantiate.h"
@@ -166,6 +167,7 @@ struct Session {
   std::unique_ptr<engine::DataDirLock> dataDirLock;  // held for the whole run, let go last
   std::unique_ptr<engine::Engine> engine;
   std::unique_ptr<SoundCloser> soundCloser;
+  engine::LaterWork later;  // the sounds synthesised between the first frames
   std::unique_ptr<engine::AssetLibrary> library;
   std::unique_ptr<engine::Window> window;
   std::unique_ptr<PressDriver> presses;
@@ -196,6 +198,9 @@ struct Session {
   }
 };
 
+// What the frames after the first spend on the load's leftovers: a quarter of a 60 Hz frame.
+constexpr double kLaterMillisecondsPerFrame = 4.0;
+
 int RunWindow(const std::shared_ptr<Session>& session, std::unique_ptr<engine::GlesRenderer> renderer) {
   Session* s = session.get();
   engine::Input& input = engine::Input::Get();
@@ -205,6 +210,8 @@ int RunWindow(const std::shared_ptr<Session>& session, std::unique_ptr<engine::G
   loop.maxFrames = s->o.frames;
   loop.keepAlive = session;
   loop.afterPresent = [s](int frames) {
+    // A slice of what the load left for later, in the time a frame has to spare.
+    s->later.RunFor(kLaterMillisecondsPerFrame);
     if (frames != 1 || s->timings.Printed()) return;
     engine::AudioMixer& mixer = engine::AudioMixer::Get();
     s->timings.Background("sound device", mixer.DeviceOpening() ? -1.0 : mixer.DeviceOpenMilliseconds());
@@ -348,6 +355,9 @@ int Play(const std::vector<std::string>& args) {
   // scene. (Where there are no threads, as in the browser, it loads here first.)
   engine::Haptics& haptics = engine::Haptics::Get();
   engine::AudioMixer& mixer = engine::AudioMixer::Get();
+  // The sounds wait for the first frames: nothing plays them before, and in the browser nothing can
+  // sound before the player's first touch anyway.
+  s.library->SetLaterWork(&s.later);
   engine::BackgroundJob loader(load);
   try {
     engine::WindowOptions options;

@@ -8,6 +8,8 @@
 #include "engine/audio/synth_patch.h"
 #include "engine/audio/synth_render.h"
 #include "engine/audio/wav_file.h"
+#include "engine/core/later_work.h"
+#include "engine/data/asset_library.h"
 #include "engine/data/registry.h"
 
 namespace engine {
@@ -27,11 +29,27 @@ std::shared_ptr<AudioClip> LoadWavClip(const AssetSource& source) {
 }
 
 std::shared_ptr<AudioClip> LoadSynthClip(const AssetSource& source) {
-  const SynthPatch patch = ParseSynthPatch(source.Json(), source.DisplayName());
+  SynthPatch patch = ParseSynthPatch(source.Json(), source.DisplayName());
   // Rounded to 16 bits as its WAV would be, so a clip is the same whether it was rendered here or by
   // `keltrona gen-sounds` and shipped.
-  const std::vector<float> mono = RenderSynthAsWavSamples(patch);
-  return AudioClip::FromSamples(source.Name(), mono, 1, patch.sampleRate, 16);
+  LaterWork* later = source.Library().Later();
+  if (!later) {
+    const std::vector<float> mono = RenderSynthAsWavSamples(patch);
+    return AudioClip::FromSamples(source.Name(), mono, 1, patch.sampleRate, 16);
+  }
+  // Where the game can wait for it, the sound is synthesised a layer at a time between the first
+  // frames (a tune is a layer a note): the recipe is checked now, the samples come a little later.
+  const int rate = patch.sampleRate;
+  auto renderer = std::make_shared<SynthRenderer>(std::move(patch));
+  std::shared_ptr<AudioClip> clip = AudioClip::Later(
+      source.Name(), AudioClip::Origin{rate, 1, 16}, [renderer] { return renderer->RenderLayer(); },
+      [renderer] {
+        std::vector<float> mono = renderer->Finish();
+        RoundToPcm16(mono);
+        return mono;
+      });
+  later->Add(clip->Job());
+  return clip;
 }
 
 // One loader for both endings, so the registry may keep one loader per type or one per ending.

@@ -6,21 +6,83 @@
 #include <stdexcept>
 
 #include "engine/audio/audio_error.h"
+#include "engine/core/later_work.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
-AudioClip::AudioClip(std::string name, std::vector<float> frames, Origin origin)
-    : name_(std::move(name)), samples_(std::move(frames)), origin_(origin) {
-  if (samples_.size() % kMixChannels != 0) {
-    throw std::invalid_argument("audio clip '" + name_ + "': " + std::to_string(samples_.size()) +
+AudioClip::AudioClip(std::string name, std::vector<float> frames, Origin origin) : name_(std::move(name)), origin_(origin) {
+  SetSamples(std::move(frames));
+}
+
+AudioClip::AudioClip(std::string name, Origin origin) : name_(std::move(name)), origin_(origin) {}
+
+void AudioClip::SetSamples(std::vector<float> frames) {
+  if (frames.size() % kMixChannels != 0) {
+    throw std::invalid_argument("audio clip '" + name_ + "': " + std::to_string(frames.size()) +
                                 " samples is not a whole number of stereo frames");
   }
+  samples_ = std::move(frames);
   double sumSquares = 0.0;
+  peak_ = 0.0f;
   for (float s : samples_) {
     peak_ = std::max(peak_, std::fabs(s));
     sumSquares += static_cast<double>(s) * s;
   }
-  if (!samples_.empty()) rms_ = static_cast<float>(std::sqrt(sumSquares / static_cast<double>(samples_.size())));
+  rms_ = samples_.empty() ? 0.0f : static_cast<float>(std::sqrt(sumSquares / static_cast<double>(samples_.size())));
+}
+
+// The job behind a clip made later. It points back at its clip, which drops it when it goes first.
+class AudioClip::Render : public LaterJob {
+ public:
+  Render(AudioClip* clip, AudioClip::Step step, AudioClip::Finish finish) : clip_(clip), step_(std::move(step)), finish_(std::move(finish)) {}
+  void Forget() {
+    clip_ = nullptr;
+    Drop();
+  }
+
+ protected:
+  bool DoStep() override {
+    if (!clip_) return true;
+    if (step_()) return false;
+    std::vector<float> frames;
+    try {
+      frames = ConvertToMixFormat(finish_(), clip_->origin_.channels, clip_->origin_.sampleRate);
+    } catch (const std::exception& e) {
+      // Too late to refuse the file: the game goes on without this sound, and the log says why.
+      Log("audio: " + clip_->name_ + ": " + e.what() + "; it stays silent");
+      frames.clear();
+    }
+    clip_->SetSamples(std::move(frames));
+    step_ = nullptr;
+    finish_ = nullptr;
+    return true;
+  }
+
+ private:
+  AudioClip* clip_;
+  AudioClip::Step step_;
+  AudioClip::Finish finish_;
+};
+
+std::shared_ptr<AudioClip> AudioClip::Later(std::string name, Origin origin, Step step, Finish finish) {
+  std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), origin));
+  clip->job_ = std::make_shared<Render>(clip.get(), std::move(step), std::move(finish));
+  return clip;
+}
+
+AudioClip::~AudioClip() {
+  if (job_) static_cast<Render&>(*job_).Forget();
+}
+
+bool AudioClip::Ready() const { return !job_ || job_->Done(); }
+
+void AudioClip::Hurry() const {
+  if (job_) job_->Hurry();
+}
+
+void AudioClip::Realise() const {
+  if (job_ && !job_->Done()) job_->Finish();
 }
 
 size_t MixedClipBytes(size_t frames, int sampleRate) {

@@ -179,8 +179,11 @@ VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, SoundGroup group
   Voice& v = voices_[slot];
   released = std::move(clips_[slot]);
   clips_[slot] = clip;
-  v.samples = clip->Samples().data();
-  v.frames = clip->FrameCount();
+  // A clip still being made holds its voice, silent and where it starts, until the frame it is ready.
+  const bool ready = clip->Ready();
+  if (!ready) clip->Hurry();
+  v.samples = ready ? clip->Samples().data() : nullptr;
+  v.frames = ready ? clip->FrameCount() : 0;
   v.position = 0;
   v.scale = scale;
   v.gain = v.target = groups_[static_cast<size_t>(group)].Gain() * scale;
@@ -190,7 +193,7 @@ VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, SoundGroup group
   v.generation = (v.generation + 1) & (0xFFFFFFFFu >> kSlotBits);
   if (v.generation == 0) v.generation = 1;
   v.sequence = nextSequence_++;
-  v.state = v.frames > 0 ? VoiceState::Playing : VoiceState::Finished;
+  v.state = v.frames > 0 || !ready ? VoiceState::Playing : VoiceState::Finished;
 
   const Group& g = groups_[static_cast<size_t>(group)];
   const float volume = g.volume * scale;  // what the play asked for, even when muted
@@ -273,7 +276,7 @@ void AudioMixer::MixLocked(float* out, int frames) {
   const size_t count = static_cast<size_t>(frames);
   if (out) std::memset(out, 0, count * kMixChannels * sizeof(float));
   for (Voice& v : voices_) {
-    if (v.state != VoiceState::Playing) continue;
+    if (v.state != VoiceState::Playing || !v.samples) continue;
     // A looping voice is mixed in runs, one to the clip's end at a time.
     for (size_t done = 0; done < count && v.state == VoiceState::Playing;) {
       float* dst = out ? out + done * kMixChannels : nullptr;
@@ -307,6 +310,12 @@ void AudioMixer::AfterFrame(float /*delta*/) {
   {
     std::lock_guard lock(mutex_);
     for (int i = 0; i < kMaxVoices; ++i) {
+      Voice& v = voices_[i];
+      if (v.state == VoiceState::Playing && !v.samples && clips_[i]->Ready()) {
+        v.samples = clips_[i]->Samples().data();
+        v.frames = clips_[i]->FrameCount();
+        if (v.frames == 0) v.state = VoiceState::Finished;
+      }
       if (voices_[i].state != VoiceState::Finished) continue;
       voices_[i].state = VoiceState::Free;
       voices_[i].samples = nullptr;

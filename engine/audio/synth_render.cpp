@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/audio/audio_error.h"
 #include "engine/audio/synth_math.h"
@@ -99,7 +100,7 @@ class EnvelopeCursor {
 size_t FramesFor(double seconds, int rate) { return static_cast<size_t>(std::ceil(seconds * rate - 1e-9)); }
 
 // With `wrap` the layer's samples past the end of `out` go round to its beginning (a loop).
-void RenderLayer(const SynthLayer& layer, int rate, synth::Noise& noise, std::vector<double>& out, bool wrap) {
+void RenderOneLayer(const SynthLayer& layer, int rate, synth::Noise& noise, std::vector<double>& out, bool wrap) {
   const size_t first = static_cast<size_t>(std::floor(layer.start * rate + 0.5));
   const size_t length = FramesFor(layer.envelope.Length(), rate);
   Biquad filter(layer.filter, layer.q, rate);
@@ -156,24 +157,40 @@ void RenderLayer(const SynthLayer& layer, int rate, synth::Noise& noise, std::ve
 
 }  // namespace
 
-std::vector<float> RenderSynthPatch(const SynthPatch& patch) {
-  std::vector<double> mix(FramesFor(patch.Duration(), patch.sampleRate), 0.0);
-  synth::Noise noise(patch.seed);
-  for (const SynthLayer& layer : patch.layers) RenderLayer(layer, patch.sampleRate, noise, mix, patch.loop > 0.0);
+SynthRenderer::SynthRenderer(SynthPatch patch)
+    : patch_(std::move(patch)), mix_(FramesFor(patch_.Duration(), patch_.sampleRate), 0.0), noise_(patch_.seed) {}
+
+bool SynthRenderer::RenderLayer() {
+  if (Complete()) return false;
+  RenderOneLayer(patch_.layers[next_], patch_.sampleRate, noise_, mix_, patch_.loop > 0.0);
+  ++next_;
+  return !Complete();
+}
+
+std::vector<float> SynthRenderer::Finish() {
+  while (RenderLayer()) {
+  }
   double loudest = 0.0;
-  for (double s : mix) loudest = std::max(loudest, std::fabs(s));
-  if (!(loudest > 1e-9)) throw AudioError(patch.name, "/layers", "the recipe renders silence");
-  const double scale = patch.peak / loudest;
-  std::vector<float> out(mix.size());
-  for (size_t i = 0; i < mix.size(); ++i) out[i] = static_cast<float>(mix[i] * scale);
+  for (double s : mix_) loudest = std::max(loudest, std::fabs(s));
+  if (!(loudest > 1e-9)) throw AudioError(patch_.name, "/layers", "the recipe renders silence");
+  const double scale = patch_.peak / loudest;
+  std::vector<float> out(mix_.size());
+  for (size_t i = 0; i < mix_.size(); ++i) out[i] = static_cast<float>(mix_[i] * scale);
+  std::vector<double>().swap(mix_);
   return out;
 }
+
+void RoundToPcm16(std::vector<float>& samples) {
+  for (float& s : samples) s = FromPcm16(ToPcm16(s));
+}
+
+std::vector<float> RenderSynthPatch(const SynthPatch& patch) { return SynthRenderer(patch).Finish(); }
 
 std::vector<uint8_t> RenderSynthWav(const SynthPatch& patch) { return EncodeWav16(RenderSynthPatch(patch), 1, patch.sampleRate); }
 
 std::vector<float> RenderSynthAsWavSamples(const SynthPatch& patch) {
   std::vector<float> samples = RenderSynthPatch(patch);
-  for (float& s : samples) s = FromPcm16(ToPcm16(s));
+  RoundToPcm16(samples);
   return samples;
 }
 

@@ -5,9 +5,34 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/audio/synth_math.h"
 #include "engine/audio/synth_patch.h"
 
 namespace engine {
+
+// A patch rendered a layer at a time, for a sound made in slices between frames (LaterWork). The
+// samples are the same however the layers are spread over calls: the noise runs through the layers
+// in their order either way.
+class SynthRenderer {
+ public:
+  explicit SynthRenderer(SynthPatch patch);
+  // Renders the next layer; false once every layer is in.
+  bool RenderLayer();
+  bool Complete() const { return next_ >= patch_.layers.size(); }
+  // The rest of the layers, then the mono samples scaled to the patch's peak; throws AudioError when
+  // the layers add up to silence. Once.
+  std::vector<float> Finish();
+  const SynthPatch& Patch() const { return patch_; }
+
+ private:
+  SynthPatch patch_;
+  std::vector<double> mix_;
+  synth::Noise noise_;
+  size_t next_ = 0;
+};
+
+// Rounds samples to 16 bits and back, as a WAV of them reads.
+void RoundToPcm16(std::vector<float>& samples);
 
 // Mono samples at the patch's rate, scaled so the loudest is exactly the patch's peak. Throws
 // AudioError when the layers add up to silence.

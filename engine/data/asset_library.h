@@ -20,6 +20,7 @@
 namespace engine {
 
 struct AssetTypeInfo;
+class LaterWork;
 
 // Files that load files (prefabs in prefabs) nest at most this deep: a deeper chain is damaged or
 // hostile, and each level is a nested load on the stack.
@@ -56,6 +57,11 @@ class AssetLibrary {
   // Drops a cached file (after it was written) or everything, so the next load reads it again.
   void Forget(std::string_view name);
   void Clear();
+
+  // Where loaders may leave content the first frames can do without (LaterWork), to be made between
+  // frames; none by default, so everything is made at load (headless runs, `keltrona check`, tests).
+  void SetLaterWork(LaterWork* work) { later_ = work; }
+  LaterWork* Later() const { return later_; }
 
   // A name made canonical ("a/./b/../c.json" -> "a/c.json"); empty when it is not allowed.
   static std::string NormalName(std::string_view name);
@@ -94,6 +100,7 @@ class AssetLibrary {
   std::vector<std::string> loading_;  // the chain of files being loaded, to name a cycle
   int holdingDepth_ = 0;
   bool refusedByHoldingDepth_ = false;
+  LaterWork* later_ = nullptr;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/audio_mixer.h"
+#include "engine/core/later_work.h"
 #include "engine/core/time.h"
 #include "tests/engine/audio/clips.h"
 #include "tests/support/harness.h"
@@ -181,4 +182,31 @@ TEST(AudioMixer, ALoopingVoiceGoesRoundItsClipUntilStopped) {
   mixer.Stop(loop);
   EXPECT_FALSE(mixer.IsPlaying(loop));
   EXPECT_FLOAT_EQ(MixFrames(mixer, 1)[0], 0.0f);
+}
+
+// A clip still being made (music synthesised between the first frames) holds its voice: playing,
+// silent and at its start, with its job sent to the front of the line; the frame after it is made the
+// voice sounds from the clip's first sample.
+TEST(AudioMixer, AClipStillBeingMadeHoldsItsVoiceUntilItIsReady) {
+  AudioMixer mixer;
+  const auto group = mixer.CreateGroup(1.0f, false);
+  int slices = 0;
+  std::vector<float> ramp(2 * 300);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i / 2) / 1000.0f;
+  auto later = engine::AudioClip::Later("later", {engine::kMixRate, 2, 32}, [&slices] { return ++slices < 3; }, [&ramp] { return ramp; });
+  const auto voice = mixer.Play(later, group, 1.0f, /*loop=*/true);
+  EXPECT_TRUE(mixer.IsPlaying(voice));
+  EXPECT_TRUE(later->Job()->Hurried());
+  std::vector<float> out = MixFrames(mixer, 100);
+  for (float s : out) ASSERT_EQ(s, 0.0f);
+
+  later->Job()->Step();
+  mixer.AfterFrame(0.0f);
+  EXPECT_FLOAT_EQ(MixFrames(mixer, 10)[0], 0.0f);  // not ready yet: still silent
+  later->Job()->Finish();
+  EXPECT_EQ(slices, 3);
+  mixer.AfterFrame(0.0f);
+  out = MixFrames(mixer, 100);
+  for (int i = 0; i < 100; ++i) ASSERT_FLOAT_EQ(out[2 * i], static_cast<float>(i) / 1000.0f) << "frame " << i;
+  EXPECT_TRUE(mixer.IsPlaying(voice));
 }

@@ -19,6 +19,8 @@
 #include "engine/audio/sound_generator.h"
 #include "engine/audio/synth_patch.h"
 #include "engine/audio/wav_file.h"
+#include "engine/core/later_work.h"
+#include "engine/core/log.h"
 #include "engine/data/asset_library.h"
 #include "engine/data/data_error.h"
 #include "engine/data/instantiate.h"
@@ -204,6 +206,59 @@ TEST(SoundAssets, BrokenSoundFilesAreDataErrorsNamingFileAndPlace) {
       EXPECT_NE(p.Line().find(c.fragment), std::string::npos) << e.what();
     }
   }
+}
+
+// Loaded with work left for later (as the game's window does), a recipe's clip waits for its job and is
+// then the clip an eager load makes, sample for sample, however the job's slices fell; the line takes
+// the recipes in the order they loaded, and reading a clip's samples before its turn makes it then.
+TEST(SoundAssets, RecipesLeftForLaterBecomeTheClipsAnEagerLoadMakes) {
+  const std::vector<std::string> recipes = {"sounds/music_menu.synth.json", "sounds/harpoon_shot.synth.json",
+                                            "sounds/level_won.synth.json"};
+  engine::AssetLibrary eager(testing_support::SourcePath("assets"), "assets");
+  engine::AssetLibrary lazy(testing_support::SourcePath("assets"), "assets");
+  engine::LaterWork later;
+  lazy.SetLaterWork(&later);
+  std::vector<engine::Asset<AudioClip>> clips;
+  for (const std::string& name : recipes) clips.push_back(lazy.Load<AudioClip>(name));
+  EXPECT_EQ(later.Waiting(), recipes.size());
+  for (const auto& clip : clips) EXPECT_FALSE(clip->Ready()) << clip.Name();
+
+  // The shot is wanted at once: it is made on the spot and leaves the line.
+  EXPECT_EQ(clips[1]->Samples().size(), eager.Load<AudioClip>(recipes[1])->Samples().size());
+  EXPECT_TRUE(clips[1]->Ready());
+  EXPECT_EQ(later.Waiting(), 2u);
+  // The rest a slice at a time: the tune's notes take many slices.
+  int slices = 0;
+  while (later.RunFor(0.0)) ++slices;
+  EXPECT_GT(slices, 20);
+  for (size_t i = 0; i < recipes.size(); ++i) {
+    SCOPED_TRACE(recipes[i]);
+    ASSERT_TRUE(clips[i]->Ready());
+    const auto made = eager.Load<AudioClip>(recipes[i]);
+    ASSERT_EQ(clips[i]->FrameCount(), made->FrameCount());
+    EXPECT_TRUE(std::equal(made->Samples().begin(), made->Samples().end(), clips[i]->Samples().begin()));
+    EXPECT_EQ(clips[i]->Peak(), made->Peak());
+  }
+}
+
+// A recipe that renders silence is refused at an eager load; left for later, the game keeps going
+// without it, and the log names the file.
+TEST(SoundAssets, ASilentRecipeLeftForLaterStaysSilentAndIsLogged) {
+  TempFolder root("silent_later");
+  fs::create_directories(root.path + "/sounds");
+  WriteText(root.path + "/sounds/hush.synth.json", R"({"layers": [{"wave": "sine", "frequency": 220, "gain": 0, "envelope": {"decay": 0.1}}]})");
+  engine::AssetLibrary eager(root.path, "assets");
+  EXPECT_THROW(eager.Load<AudioClip>("sounds/hush.synth.json"), engine::DataError);
+  engine::AssetLibrary lazy(root.path, "assets");
+  engine::LaterWork later;
+  lazy.SetLaterWork(&later);
+  const auto clip = lazy.Load<AudioClip>("sounds/hush.synth.json");
+  engine::ClearLog();
+  later.FinishAll();
+  EXPECT_TRUE(clip->Ready());
+  EXPECT_EQ(clip->FrameCount(), 0u);
+  EXPECT_TRUE(engine::LogContains("sounds/hush.synth.json")) << testing::PrintToString(engine::RecentLogLines());
+  EXPECT_TRUE(engine::LogContains("renders silence"));
 }
 
 TEST(SoundAssets, TheGeneratorSaysWhenThereIsNothingToRender) {
