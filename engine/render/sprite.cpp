@@ -1,9 +1,11 @@
 #include "engine/render/sprite.h"
 
+#include "engine/core/later_work.h"
 #include "engine/data/registry.h"
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -19,6 +21,51 @@ Sprite::Sprite(int width, int height, std::vector<uint8_t> rgba, std::string nam
     throw std::invalid_argument("sprite '" + name_ + "': " + std::to_string(rgba_.size()) + " bytes do not make a " +
                                 std::to_string(width) + " x " + std::to_string(height) + " RGBA image");
   }
+}
+
+// The job behind a sprite drawn later; it points back at its sprite, which drops it when it goes first.
+class Sprite::Draw : public LaterJob {
+ public:
+  Draw(Sprite* sprite, std::function<std::vector<uint8_t>()> draw) : sprite_(sprite), draw_(std::move(draw)) {}
+  void Forget() {
+    sprite_ = nullptr;
+    Drop();
+  }
+
+ protected:
+  bool DoStep() override {
+    if (!sprite_) return true;
+    std::vector<uint8_t> rgba = draw_();
+    draw_ = nullptr;
+    if (rgba.size() != sprite_->rgba_.size()) {
+      throw std::logic_error("sprite '" + sprite_->name_ + "': drawn later as " + std::to_string(rgba.size()) + " bytes, not " +
+                             std::to_string(sprite_->rgba_.size()));
+    }
+    sprite_->rgba_ = std::move(rgba);
+    return true;
+  }
+
+ private:
+  Sprite* sprite_;
+  std::function<std::vector<uint8_t>()> draw_;
+};
+
+std::shared_ptr<Sprite> Sprite::Later(int width, int height, std::string name, std::function<std::vector<uint8_t>()> draw) {
+  // Transparent until drawn; the size is checked here, as for any sprite.
+  auto sprite = std::make_shared<Sprite>(width, height, std::vector<uint8_t>(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4, 0), std::move(name));
+  sprite->job_ = std::make_shared<Draw>(sprite.get(), std::move(draw));
+  return sprite;
+}
+
+Sprite::~Sprite() {
+  if (job_) static_cast<Draw&>(*job_).Forget();
+}
+
+bool Sprite::Ready() const { return !job_ || job_->Done(); }
+
+const std::vector<uint8_t>& Sprite::Pixels() const {
+  if (job_ && !job_->Done()) job_->Finish();
+  return rgba_;
 }
 
 std::shared_ptr<Sprite> Sprite::Load(const std::string& path) {

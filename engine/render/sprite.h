@@ -1,16 +1,29 @@
 #pragma once
 // Sprite: an image for sprite renderers and the UI, kept in memory as 8-bit RGBA rows from the top.
+// A sprite may also be drawn later (Later): its size is known at once, its pixels come from a job
+// stepped between frames, or from whoever reads them first.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 
+class LaterJob;
+
 class Sprite {
  public:
   Sprite(int width, int height, std::vector<uint8_t> rgba, std::string name = {});
+  // A sprite whose pixels `draw` makes when its job (`Job()`, for a LaterWork) runs or when they are
+  // first read; `draw` must give width x height RGBA pixels.
+  static std::shared_ptr<Sprite> Later(int width, int height, std::string name, std::function<std::vector<uint8_t>()> draw);
+  ~Sprite();
+  Sprite(const Sprite&) = delete;
+  Sprite& operator=(const Sprite&) = delete;
+  const std::shared_ptr<LaterJob>& Job() const { return job_; }
+  bool Ready() const;
 
   // Decodes a PNG (or JPEG, BMP, TGA); std::runtime_error naming the file when it cannot.
   static std::shared_ptr<Sprite> Load(const std::string& path);
@@ -18,7 +31,7 @@ class Sprite {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  const std::vector<uint8_t>& Pixels() const { return rgba_; }
+  const std::vector<uint8_t>& Pixels() const;
   const std::string& Name() const { return name_; }
   // Unique for the life of the process, so a renderer can key its textures by it.
   uint64_t Serial() const { return serial_; }
@@ -29,6 +42,8 @@ class Sprite {
   std::vector<uint8_t> rgba_;
   std::string name_;
   uint64_t serial_;
+  std::shared_ptr<LaterJob> job_;  // while the pixels are still to be drawn
+  class Draw;
 };
 
 }  // namespace engine

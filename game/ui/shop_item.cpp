@@ -1,5 +1,7 @@
 #include "game/ui/shop_item.h"
 
+#include "engine/core/later_work.h"
+#include "engine/data/asset_library.h"
 #include "engine/data/json_view.h"
 #include "engine/data/registry.h"
 #include "engine/render/mesh_picture.h"
@@ -23,8 +25,19 @@ std::shared_ptr<ShopItem> LoadShopItem(const engine::AssetSource& source) {
     engine::MeshPictureOptions options;
     options.size = kPictureSize;
     const std::string name = source.Name() + "#picture";
-    item->itemImage = engine::Asset<engine::Sprite>::Make(
-        name, engine::RenderMeshPicture(*item->itemMesh, options, name));
+    engine::LaterWork* later = source.Library().Later();
+    if (later && item->itemMesh->TriangleCount() > 0) {
+      // The shop is a few taps away: the hats are drawn between the first frames (a mesh without
+      // triangles is refused at load, below).
+      const engine::Asset<engine::Mesh> mesh = item->itemMesh;
+      auto picture = engine::Sprite::Later(kPictureSize, kPictureSize, name, [mesh, options, name] {
+        return engine::RenderMeshPicture(*mesh, options, name)->Pixels();
+      });
+      later->Add(picture->Job());
+      item->itemImage = engine::Asset<engine::Sprite>::Make(name, std::move(picture));
+    } else {
+      item->itemImage = engine::Asset<engine::Sprite>::Make(name, engine::RenderMeshPicture(*item->itemMesh, options, name));
+    }
   }
   return item;
 }

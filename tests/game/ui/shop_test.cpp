@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/camera/camera_brain.h"
+#include "engine/core/later_work.h"
+#include "engine/data/asset_library.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
@@ -23,6 +25,7 @@
 #include "game/diver/player_movement.h"
 #include "game/flow/level_handler.h"
 #include "game/save/binary_formatter_extensions.h"
+#include "game/ui/shop_item.h"
 #include "tests/game/save/temp_data_dir.h"
 #include "tests/game/ui/level_end_fixture.h"
 #include "tests/support/case_name.h"
@@ -89,6 +92,32 @@ TEST(HatShop, EveryHatHasItsOwnMeshAndItsOwnPicture) {
       EXPECT_NE(s.Hats().hats[static_cast<size_t>(i)]->itemImage.Get()->Pixels(),
                 s.Hats().hats[static_cast<size_t>(j)]->itemImage.Get()->Pixels());
     }
+  }
+}
+
+// Loaded with work left for later (as in the game's window), each hat's picture has its size at once
+// and its pixels between the first frames: the same picture an eager load draws. One read before its
+// turn draws it then.
+TEST(HatShop, HatPicturesLeftForLaterAreThePicturesAnEagerLoadDraws) {
+  engine::AssetLibrary eager(testing_support::SourcePath("assets"), "assets");
+  engine::AssetLibrary lazy(testing_support::SourcePath("assets"), "assets");
+  engine::LaterWork later;
+  lazy.SetLaterWork(&later);
+  const std::vector<std::string> hats = {"hats/crown.shopitem.json", "hats/beanie.shopitem.json", "hats/cap.shopitem.json"};
+  std::vector<engine::Asset<ShopItem>> items;
+  for (const std::string& hat : hats) items.push_back(lazy.Load<ShopItem>(hat));
+  EXPECT_EQ(later.Waiting(), hats.size());
+  for (const auto& item : items) {
+    EXPECT_FALSE(item->itemImage->Ready());
+    EXPECT_EQ(item->itemImage->Width(), 192);
+  }
+  EXPECT_EQ(items[2]->itemImage->Pixels(), eager.Load<ShopItem>(hats[2])->itemImage->Pixels());
+  EXPECT_EQ(later.Waiting(), 2u);
+  while (later.RunFor(0.0)) {
+  }
+  for (size_t i = 0; i < hats.size(); ++i) {
+    EXPECT_TRUE(items[i]->itemImage->Ready());
+    EXPECT_EQ(items[i]->itemImage->Pixels(), eager.Load<ShopItem>(hats[i])->itemImage->Pixels()) << hats[i];
   }
 }
 
