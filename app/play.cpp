@@ -135,7 +135,9 @@ int RunHeadless(engine::Engine& engine, int frames, PressDriver& presses, const 
       engine.Tick(1.0f / 60.0f);
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    std::printf("keltrona: %d level end%s in %d frames headless (%.2f s of game time, %.3f ms of work a frame)\n",
+    // Four places: a headless frame is a few hundredths of a millisecond, and the browser test
+    // divides one build's figure by another's.
+    std::printf("keltrona: %d level end%s in %d frames headless (%.2f s of game time, %.4f ms of work a frame)\n",
                 LevelRunEnds(), LevelRunEnds() == 1 ? "" : "s", ran, engine::Time::Now(), ran > 0 ? ms / ran : 0.0);
     if (!LevelRunDone()) throw std::runtime_error("--levels " + std::to_string(run.levels) + " not reached in " + std::to_string(ran) + " frames");
     return 0;

@@ -75,7 +75,9 @@ void Confetti::Place(Piece& p, float t) const {
   const float falling = std::max(t - p.delay, 0.0f);
   const float y = p.start.y - p.speed * falling;
   const float x = p.start.x + sway * std::sin(p.swayPhase + p.swayRate * falling);
-  p.rect->SetAnchoredPosition(engine::Vec2(x, y));
+  // The pieces are drawn from their anchored positions (Corners); their Transforms follow at the
+  // next layout, so no piece climbs its parents to lay itself out now, each frame.
+  p.rect->anchoredPosition = engine::Vec2(x, y);
   p.pose = glm::angleAxis(p.heading + p.twirl * falling, engine::Vec3(0.0f, 0.0f, 1.0f)) * glm::angleAxis(p.turn + p.spin * falling, p.axis);
 }
 
