@@ -184,6 +184,7 @@ function keptFiles(dir = options.build) {
   return [...worker.matchAll(/"url": "([^"]+)"/g)].map((m) => m[1]);
 }
 
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const firstFrame = (game) => game.lines.find((l) => /^keltrona: first frame after/.test(l.text));
 const frameMs = (line) => Number(line.text.match(/first frame after (\d+) ms/)[1]);
 const controlled = (page) => page.evaluate(() => Boolean(navigator.serviceWorker.controller));
@@ -242,10 +243,21 @@ async function installedApp(browser, report) {
   await first.page.close();
 
   // ---- from the offline copy: the first frame, then a level with the server stopped
-  const cached = await openGame(context, base, '');
-  await waitFor(cached, 'the first frame from the offline copy', () => firstFrame(cached), 120);
-  report.firstFrameCachedMs = frameMs(firstFrame(cached));
-  await cached.page.close();
+  // Three starts, the figure their median: one start is one draw of the machine's timing. The last
+  // prints its stages (the game's --timings), so the report says where the time goes.
+  report.firstFrameCachedRunsMs = [];
+  for (let run = 0; run < 3; run++) {
+    const cached = await openGame(context, base, run === 2 ? '?--timings' : '');
+    await waitFor(cached, 'the first frame from the offline copy', () => firstFrame(cached), 120);
+    report.firstFrameCachedRunsMs.push(frameMs(firstFrame(cached)));
+    if (run === 2) {
+      report.firstFrameCachedStages = cached.lines.filter((l) => /^startup: /.test(l.text)).map((l) => l.text.replace(/^startup: /, '').replace(/\s+/g, ' '));
+      const page = await cached.page.evaluate(() => [Math.round(Module.keltronaCodeReadyMs || 0), Math.round(Module.keltronaMainStartedMs || 0)]);
+      report.firstFrameCachedStages.unshift(`the page's start to the code compiled: ${page[0]} ms`, `to main() (the data package in, the runtime up): ${page[1] - page[0]} ms`);
+    }
+    await cached.page.close();
+  }
+  report.firstFrameCachedMs = median(report.firstFrameCachedRunsMs);
   const online = await openGame(context, base, '?--autoplay&--levels=1&--trace=/dev/stdout');
   await waitFor(online, 'a level online', () => traceEvents(online.lines).find((e) => e.event === 'save'));
   await waitFor(online, 'the save reaching IndexedDB (online)', () => online.page.evaluate(() => {
@@ -629,23 +641,32 @@ async function main() {
   await noGl.close();
 
   // ---- the figures: headless levels in the page and natively (simulation only), for the frame cost.
-  // Twenty levels, the bot's usual run: ten are under a second of work in the page, a good part of it
-  // before the browser's optimising compiler has replaced its first quick translation of the wasm,
-  // which a player's session of minutes never notices (1.54-1.61 x native over ten, 1.38 x over twenty).
+  // Twenty levels, the bot's usual run: a short run is mostly the time before the browser's optimising
+  // compiler has replaced its first quick translation of the wasm, which a player's session of minutes
+  // never notices (about 1.8 x native over three levels, 1.45 x over twenty).
   const measured = 20;
-  const headless = await openGame(context, base, `?--headless&--autoplay&--levels=${measured}&--data-dir=/tmp/measure`);
-  const line = await waitFor(headless, 'the headless levels', () => headless.lines.find((l) => /frames headless/.test(l.text)), 300);
-  report.headlessRun = line.text;
-  const hm = line.text.match(/([\d.]+) ms of work a frame/);
-  if (hm) report.webHeadlessMsPerFrame = Number(hm[1]);
-  await headless.page.close();
-  const nativeScratch = fs.mkdtempSync(path.join(os.tmpdir(), 'keltrona-web-'));
-  const nativeRun = execFileSync(options.native, ['--headless', '--autoplay', '--levels', String(measured), '--data-dir', nativeScratch],
-                                 { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
-  fs.rmSync(nativeScratch, { recursive: true, force: true });
-  const nm = nativeRun.match(/([\d.]+) ms of work a frame/);
-  if (nm) report.nativeHeadlessMsPerFrame = Number(nm[1]);
-  if (hm && nm && Number(nm[1]) > 0) report.webToNativeFrameCost = Number((Number(hm[1]) / Number(nm[1])).toFixed(2));
+  // Three runs a side, in turn, and the medians compared: a single run of each moves by a tenth
+  // with whatever else the machine is doing.
+  const perFrame = (text) => Number((text.match(/([\d.]+) ms of work a frame/) || [])[1]);
+  report.webHeadlessRunsMs = [];
+  report.nativeHeadlessRunsMs = [];
+  for (let run = 0; run < 3; run++) {
+    const headless = await openGame(context, base, `?--headless&--autoplay&--levels=${measured}&--data-dir=/tmp/measure${run}`);
+    const line = await waitFor(headless, 'the headless levels', () => headless.lines.find((l) => /frames headless/.test(l.text)), 300);
+    report.headlessRun = line.text;
+    report.webHeadlessRunsMs.push(perFrame(line.text));
+    await headless.page.close();
+    const nativeScratch = fs.mkdtempSync(path.join(os.tmpdir(), 'keltrona-web-'));
+    const nativeRun = execFileSync(options.native, ['--headless', '--autoplay', '--levels', String(measured), '--data-dir', nativeScratch],
+                                   { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
+    fs.rmSync(nativeScratch, { recursive: true, force: true });
+    report.nativeHeadlessRunsMs.push(perFrame(nativeRun));
+  }
+  report.webHeadlessMsPerFrame = median(report.webHeadlessRunsMs);
+  report.nativeHeadlessMsPerFrame = median(report.nativeHeadlessRunsMs);
+  if (report.webHeadlessMsPerFrame > 0 && report.nativeHeadlessMsPerFrame > 0) {
+    report.webToNativeFrameCost = Number((report.webHeadlessMsPerFrame / report.nativeHeadlessMsPerFrame).toFixed(2));
+  }
 
   await installedApp(browser, report);
   let download = 0;
@@ -659,8 +680,8 @@ async function main() {
   withinBudget(download, `every file of the build, gzipped, is within the first visit's budget (${(download / 1024).toFixed(0)} KiB of ${budget / 1024}: ` +
        `${Object.entries(report.downloadGzipBytesByFile).map(([f, b]) => `${f} ${(b / 1024).toFixed(0)}`).join(', ')})`);
   fs.writeFileSync(path.join(options.out, 'report.json'), JSON.stringify(report, null, 2) + '\n');
-  console.log(`browser test: first frame ${report.firstFrameCachedMs} ms from the offline copy, ${report.firstFrameFirstVisitMs} ms on a first visit; ${report.webWindowMsPerFrame} ms of work a frame in a window, ` +
-              `${report.webHeadlessMsPerFrame} ms headless over ${measured} levels (natively ${report.nativeHeadlessMsPerFrame} ms, ` +
+  console.log(`browser test: first frame ${report.firstFrameCachedMs} ms from the offline copy (median of ${report.firstFrameCachedRunsMs.join(', ')}), ${report.firstFrameFirstVisitMs} ms on a first visit; ${report.webWindowMsPerFrame} ms of work a frame in a window, ` +
+              `${report.webHeadlessMsPerFrame} ms headless over ${measured} levels (median of ${report.webHeadlessRunsMs.join(', ')}; natively ${report.nativeHeadlessMsPerFrame} ms, ` +
               `${report.webToNativeFrameCost} x); download ${(download / 1024).toFixed(0)} KiB gzipped; ` +
               `screenshots in ${options.out}`);
 
