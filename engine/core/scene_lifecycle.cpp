@@ -30,6 +30,7 @@ void Scene::Attach(SceneObject& object, std::unique_ptr<Component> component, st
   c.creationIndex_ = nextCreationIndex_++;
   c.doomed_ = object.doomed_;
   object.components_.push_back(std::move(component));
+  ++object.componentsVersion_;
   pending_.push_back(&c);
   SyncHooks(c);
 }
@@ -180,6 +181,7 @@ void Scene::DestroyMarked() {
     if (owner.transform_->dying_) continue;  // freed with its object below
     auto& list = owner.components_;
     list.erase(std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }));
+    ++owner.componentsVersion_;
   }
   for (auto& ref : objects) {
     if (SceneObject* o = ref.Get()) Delete(*o);

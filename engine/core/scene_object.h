@@ -2,6 +2,7 @@
 // SceneObject: a named node of the scene with a tag, a layer, an active flag, a transform and an
 // ordered list of components.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -97,6 +98,9 @@ class SceneObject final : public Object {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  // Changes whenever a component joins or leaves this object, so a look-up made once can be kept
+  // until then.
+  uint32_t ComponentsVersion() const { return componentsVersion_; }
 
  private:
   // The scene owns objects and keeps their derived state (scene_lifecycle.cpp).
@@ -115,6 +119,7 @@ class SceneObject final : public Object {
   Transform* transform_ = nullptr;
   size_t ownedIndex_ = 0;  // position in the scene's list of objects
   std::vector<std::unique_ptr<Component>> components_;
+  uint32_t componentsVersion_ = 0;
 };
 
 template <class T>

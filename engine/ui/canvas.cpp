@@ -22,9 +22,13 @@ KELTRONA_REGISTER_COMPONENT(Canvas, 0) { type.Field("sortOrder", &Canvas::sortOr
 
 namespace {
 
-void Arrange(const SceneObject& object) {
-  for (const auto& c : object.Components()) {
-    if (auto* row = dynamic_cast<const HorizontalLayout*>(c.get()); row && row->Enabled()) row->Arrange();
+// A widget's sliders fill, then it takes its place in its parent's rectangle, then its rows arrange
+// its children.
+void LayOutWidget(RectTransform& rect, const WidgetParts& parts, const RectTransform& parentRect) {
+  for (Slider* slider : parts.sliders) slider->ApplyFill();
+  rect.LayOutIn(parentRect.Size(), parentRect.pivot, parentRect.CanvasPivot(), parentRect.CanvasScale());
+  for (const HorizontalLayout* row : parts.rows) {
+    if (row->Enabled()) row->Arrange();
   }
 }
 
@@ -34,11 +38,7 @@ void LayOutTree(const Transform& parent, const RectTransform& parentRect, bool i
     if (!includeInactive && !object.ActiveSelf()) continue;
     RectTransform* rect = object.GetComponent<RectTransform>();
     if (!rect) continue;
-    for (const auto& c : object.Components()) {
-      if (auto* slider = dynamic_cast<Slider*>(c.get())) slider->ApplyFill();
-    }
-    rect->LayOutIn(parentRect.Size(), parentRect.pivot, parentRect.CanvasPivot(), parentRect.CanvasScale());
-    Arrange(object);
+    LayOutWidget(*rect, rect->Parts(), parentRect);
     LayOutTree(*child, *rect, includeInactive);
   }
 }
@@ -60,22 +60,17 @@ void PaintTree(const Canvas& canvas, const Transform& parent, const RectTransfor
     if (!object.ActiveSelf()) continue;
     RectTransform* rect = object.GetComponent<RectTransform>();
     if (!rect) continue;
+    const WidgetParts& parts = rect->Parts();
     Color own = tint;
-    for (const auto& c : object.Components()) {
-      if (auto* slider = dynamic_cast<Slider*>(c.get())) slider->ApplyFill();
-      if (auto* selectable = dynamic_cast<Selectable*>(c.get()); selectable && selectable->Enabled()) {
-        own = Multiply(own, selectable->Tint());
-      }
+    for (Selectable* selectable : parts.selectables) {
+      if (selectable->Enabled()) own = Multiply(own, selectable->Tint());
     }
-    rect->LayOutIn(parentRect.Size(), parentRect.pivot, parentRect.CanvasPivot(), parentRect.CanvasScale());
-    Arrange(object);
-    for (const auto& c : object.Components()) {
-      Component* component = c.get();
-      if (!component->Enabled()) continue;
-      if (auto* graphic = dynamic_cast<Graphic*>(component)) {
-        graphic->Paint(painter, *rect, own);
-      } else if (auto* particles = dynamic_cast<ParticleSystem*>(component); particles && particles->canvasSpace) {
-        PaintParticles(canvas, *particles, painter, own);
+    LayOutWidget(*rect, parts, parentRect);
+    for (const WidgetParts::Painted& p : parts.painted) {
+      if (p.graphic) {
+        if (p.graphic->Enabled()) p.graphic->Paint(painter, *rect, own);
+      } else if (p.particles->Enabled() && p.particles->canvasSpace) {
+        PaintParticles(canvas, *p.particles, painter, own);
       }
     }
     PaintTree(canvas, *child, *rect, painter, own);
@@ -88,15 +83,11 @@ void HitTree(const Transform& parent, const RectTransform& parentRect, Vec2 poin
     if (!object.ActiveSelf()) continue;
     RectTransform* rect = object.GetComponent<RectTransform>();
     if (!rect) continue;
-    for (const auto& c : object.Components()) {
-      if (auto* slider = dynamic_cast<Slider*>(c.get())) slider->ApplyFill();
-    }
-    rect->LayOutIn(parentRect.Size(), parentRect.pivot, parentRect.CanvasPivot(), parentRect.CanvasScale());
-    Arrange(object);
+    const WidgetParts& parts = rect->Parts();
+    LayOutWidget(*rect, parts, parentRect);
     if (rect->ContainsCanvasPoint(point)) {
-      for (const auto& c : object.Components()) {
-        auto* graphic = dynamic_cast<Graphic*>(c.get());
-        if (graphic && graphic->Enabled() && graphic->raycastTarget) hit = graphic;
+      for (Graphic* graphic : parts.graphics) {
+        if (graphic->Enabled() && graphic->raycastTarget) hit = graphic;
       }
     }
     HitTree(*child, *rect, point, hit);

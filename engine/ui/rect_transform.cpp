@@ -3,7 +3,12 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/data/registry.h"
+#include "engine/render/particle_system.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/horizontal_layout.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
 
 namespace engine {
 
@@ -70,5 +75,25 @@ void RectTransform::LayOut() {
 }
 
 void RectTransform::OnCreate() { LayOut(); }
+
+const WidgetParts& RectTransform::Parts() const {
+  const SceneObject& object = Owner();
+  if (partsVersion_ == object.ComponentsVersion()) return parts_;
+  partsVersion_ = object.ComponentsVersion();
+  parts_ = WidgetParts{};
+  for (const auto& c : object.Components()) {
+    Component* component = c.get();
+    if (auto* slider = dynamic_cast<Slider*>(component)) parts_.sliders.push_back(slider);
+    if (auto* row = dynamic_cast<const HorizontalLayout*>(component)) parts_.rows.push_back(row);
+    if (auto* selectable = dynamic_cast<Selectable*>(component)) parts_.selectables.push_back(selectable);
+    if (auto* graphic = dynamic_cast<Graphic*>(component)) {
+      parts_.painted.push_back({graphic, nullptr});
+      parts_.graphics.push_back(graphic);
+    } else if (auto* particles = dynamic_cast<ParticleSystem*>(component)) {
+      parts_.painted.push_back({nullptr, particles});
+    }
+  }
+  return parts_;
+}
 
 }  // namespace engine

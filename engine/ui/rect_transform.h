@@ -12,10 +12,32 @@
 // anchoredPosition at the next layout. Layout runs every frame for active widgets (before the
 // pointer hit test and before drawing), and for the whole tree when a canvas is created.
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
 namespace engine {
+
+class Graphic;
+class HorizontalLayout;
+class ParticleSystem;
+class Selectable;
+class Slider;
+
+// The components of a widget's object that the canvas's passes act on, in the object's order.
+struct WidgetParts {
+  std::vector<Slider*> sliders;
+  std::vector<const HorizontalLayout*> rows;
+  std::vector<Selectable*> selectables;
+  struct Painted {
+    Graphic* graphic = nullptr;           // drawn by the widget, or
+    ParticleSystem* particles = nullptr;  // particles in canvas space
+  };
+  std::vector<Painted> painted;
+  std::vector<Graphic*> graphics;  // every Graphic (for the hit test)
+};
 
 class RectTransform final : public Component {
  public:
@@ -51,7 +73,13 @@ class RectTransform final : public Component {
 
   void OnCreate() override;
 
+  // The object's parts, looked up again only after its components change: the canvas lays out,
+  // draws and hit-tests every active widget every frame.
+  const WidgetParts& Parts() const;
+
  private:
+  mutable WidgetParts parts_;
+  mutable uint32_t partsVersion_ = UINT32_MAX;
   Vec2 size_{0.0f};
   Vec2 canvasPivot_{0.0f};
   Vec2 canvasScale_{1.0f};

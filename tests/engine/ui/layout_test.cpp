@@ -122,4 +122,32 @@ TEST(Slider, FillCoversTheValuesShareAndClamps) {
   }
 }
 
+// The canvas keeps each widget's parts between frames: a slider added to a widget already laid out
+// fills its bar from the next layout, and once it is destroyed the bar is left to whoever sets it.
+TEST(Slider, OneAddedOrRemovedLaterIsFollowedByTheNextLayout) {
+  ui_test::UiFixture f;
+  engine::SceneObject& bar = f.Widget("Bar", Vec2(0), Vec2(400, 40));
+  engine::SceneObject& fill = f.Widget("Fill", Vec2(0), Vec2(0), &bar);
+  auto& fillRect = *fill.GetComponent<engine::RectTransform>();
+  fillRect.anchorMin = Vec2(0);
+  fillRect.anchorMax = Vec2(1);
+  f.h.Step();
+  EXPECT_NEAR(fillRect.Size().x, 400.0f, 1e-3f);
+
+  auto& slider = bar.AddComponent<engine::Slider>();
+  slider.fillRect = fillRect;
+  slider.value = 0.25f;  // the field, not SetValue: only the layout applies it
+  f.h.Step();
+  EXPECT_NEAR(fillRect.Size().x, 100.0f, 1e-3f);
+  slider.value = 0.5f;
+  f.h.Step();
+  EXPECT_NEAR(fillRect.Size().x, 200.0f, 1e-3f);
+
+  bar.GetScene().Destroy(slider);
+  f.h.Step();
+  fillRect.anchorMax.x = 1.0f;
+  f.h.Step();
+  EXPECT_NEAR(fillRect.Size().x, 400.0f, 1e-3f);
+}
+
 }  // namespace
