@@ -116,8 +116,10 @@ void Scene::MergePending() {
 
 void Scene::RunFirstFrameHooks() {
   // Components created by a first-frame hook (a spawned level, say) get theirs in the same pass.
+  if (!startsMayBeDue_ && pending_.empty()) return;
   for (int round = 0; round < 16; ++round) {
     MergePending();
+    startsMayBeDue_ = false;  // the hooks below may set it again, for the next pass
     bool ranAny = false;
     size_t keep = 0;
     for (size_t i = 0; i < unstarted_.size(); ++i) {

@@ -130,6 +130,9 @@ class Scene {
   std::vector<Component*> behaviours_;  // sorted by (execution order, creation index)
   std::vector<Component*> unstarted_;   // same order; those still waiting for their first frame
   std::vector<Component*> pending_;     // attached since the last merge
+  // Something a waiting component's start depends on (created, enabled, its object active or
+  // doomed) may have changed since the waiting list was last read: most frames nothing did.
+  bool startsMayBeDue_ = true;
   std::vector<Ref<SceneObject>> doomedObjects_;
   std::vector<Ref<Component>> doomedComponents_;
   RoutineScheduler routines_;

@@ -43,6 +43,7 @@ bool Scene::MayStart(const Component& c) {
 
 void Scene::SyncHooks(Component& c) {
   if (&c == c.owner_->transform_) return;
+  startsMayBeDue_ = true;
   if (c.enableHookActive_) {
     if (!c.enabled_ || !c.owner_->activeInHierarchy_) RunDisable(c);
     return;
