@@ -211,9 +211,17 @@ int RunWindow(const std::shared_ptr<Session>& session, std::unique_ptr<engine::G
   engine::WindowLoopOptions loop;
   loop.maxFrames = s->o.frames;
   loop.keepAlive = session;
-  loop.afterPresent = [s](int frames) {
+  loop.afterPresent = [s, laterLeft = true, firstShown = std::chrono::steady_clock::time_point{}](int frames) mutable {
+    if (frames == 1) firstShown = std::chrono::steady_clock::now();
     // A slice of what the load left for later, in the time a frame has to spare.
-    s->later.RunFor(kLaterMillisecondsPerFrame);
+    if (laterLeft && !s->later.RunFor(kLaterMillisecondsPerFrame)) {
+      laterLeft = false;
+      if (s->o.timings) {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - firstShown).count();
+        std::printf("startup: %-28s %7.1f ms after the first frame, by frame %d\n", "what the load left for later", ms, frames);
+        std::fflush(stdout);
+      }
+    }
     if (frames != 1 || s->timings.Printed()) return;
     engine::AudioMixer& mixer = engine::AudioMixer::Get();
     s->timings.Background("sound device", mixer.DeviceOpening() ? -1.0 : mixer.DeviceOpenMilliseconds());
