@@ -116,4 +116,28 @@ void BM_Dispatch1000Hooks(benchmark::State& state) {
 }
 BENCHMARK(BM_Dispatch1000Hooks);
 
+// A game's mix: of 1,000 components only 100 have a frame hook of their own (the rest are data, as
+// most of a scene is); a tick costs about what the hooked ones do, not a walk over all of them.
+struct Inert : engine::Component {};
+
+void BM_Dispatch100Of1000Hooked(benchmark::State& state) {
+  engine::SetLogEcho(false);
+  engine::Engine engine;
+  engine::Scene& scene = engine.GetScene();
+  for (int i = 0; i < 1000; ++i) {
+    engine::SceneObject& o = scene.CreateObject("Object");
+    if (i % 10 == 0) {
+      o.AddComponent<Idle>();
+    } else {
+      o.AddComponent<Inert>();
+    }
+  }
+  engine.RunFrames(3);
+  const uint64_t before = bench_support::AllocationCount();
+  for (auto _ : state) engine.Tick(1.0f / 60.0f);
+  state.counters["allocs_per_tick"] =
+      static_cast<double>(bench_support::AllocationCount() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Dispatch100Of1000Hooked);
+
 }  // namespace

@@ -108,7 +108,8 @@ void Scene::MergePending() {
   // its execution-order group.
   for (Component* c : pending_) {
     if (dynamic_cast<Transform*>(c)) continue;
-    InsertSorted(behaviours_, c);
+    InsertSorted(frameHooked_, c);
+    InsertSorted(lateHooked_, c);
     InsertSorted(unstarted_, c);
   }
   pending_.clear();
@@ -144,22 +145,28 @@ void Scene::RunFirstFrameHooks() {
 
 void Scene::RunFrameHooks() {
   MergePending();
-  const size_t count = behaviours_.size();
+  const size_t count = frameHooked_.size();
+  bool foundNone = false;
   for (size_t i = 0; i < count; ++i) {
-    Component* c = behaviours_[i];
-    if (c->noFrameHook_ || !c->firstFrameDone_ || !c->enableHookActive_ || c->IsMarkedForDestruction()) continue;
+    Component* c = frameHooked_[i];
+    if (!c->firstFrameDone_ || !c->enableHookActive_ || c->IsMarkedForDestruction()) continue;
     Guarded(*c, "OnFrame", [c] { c->OnFrame(); });
+    foundNone = foundNone || c->noFrameHook_;
   }
+  if (foundNone) std::erase_if(frameHooked_, [](const Component* c) { return c->noFrameHook_; });
 }
 
 void Scene::RunLateFrameHooks() {
   MergePending();
-  const size_t count = behaviours_.size();
+  const size_t count = lateHooked_.size();
+  bool foundNone = false;
   for (size_t i = 0; i < count; ++i) {
-    Component* c = behaviours_[i];
-    if (c->noLateFrameHook_ || !c->firstFrameDone_ || !c->enableHookActive_ || c->IsMarkedForDestruction()) continue;
+    Component* c = lateHooked_[i];
+    if (!c->firstFrameDone_ || !c->enableHookActive_ || c->IsMarkedForDestruction()) continue;
     Guarded(*c, "OnLateFrame", [c] { c->OnLateFrame(); });
+    foundNone = foundNone || c->noLateFrameHook_;
   }
+  if (foundNone) std::erase_if(lateHooked_, [](const Component* c) { return c->noLateFrameHook_; });
 }
 
 void Scene::SendTriggerEnter(SceneObject& target, Collider& other) {

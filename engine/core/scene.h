@@ -127,7 +127,10 @@ class Scene {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Transform*> roots_;
-  std::vector<Component*> behaviours_;  // sorted by (execution order, creation index)
+  // Sorted by (execution order, creation index): the components that may have a frame hook and a
+  // late frame hook. One found to have none of its own leaves that list after the loop that found it.
+  std::vector<Component*> frameHooked_;
+  std::vector<Component*> lateHooked_;
   std::vector<Component*> unstarted_;   // same order; those still waiting for their first frame
   std::vector<Component*> pending_;     // attached since the last merge
   // Something a waiting component's start depends on (created, enabled, its object active or

@@ -172,7 +172,8 @@ void Scene::DestroyMarked() {
     if (Component* c = ref.Get()) c->dying_ = true;
   }
   auto dying = [](Component* c) { return c->dying_; };
-  std::erase_if(behaviours_, dying);
+  std::erase_if(frameHooked_, dying);
+  std::erase_if(lateHooked_, dying);
   std::erase_if(unstarted_, dying);
   std::erase_if(pending_, dying);
   for (auto& ref : components) {
