@@ -56,6 +56,7 @@ class ColliderBody {
   bool trigger = false;
   int layer = 0;
   bool reportedInvalid = false;
+  bool movedSincePairsMet = true;  // its pose or shape changed since the pairs were last met
 
  private:
   void ApplyShape();

@@ -42,6 +42,18 @@ struct TriggerPairFilter final : btOverlapFilterCallback {
   }
 };
 
+// A pair already met whose two colliders have not moved or changed since gives what it gave then:
+// its contacts are left as they are instead of being worked out again (most pairs, most steps: a
+// zone and the scenery it lies in). A pair met for the first time is always worked out.
+void MeetMovedPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  if (pair.m_algorithm) {
+    const detail::ColliderBody* a = PhysicsSystem::BodyOf(ColliderOf(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject)));
+    const detail::ColliderBody* b = PhysicsSystem::BodyOf(ColliderOf(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)));
+    if (a && b && !a->movedSincePairsMet && !b->movedSincePairsMet) return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 // The ray's broad phase is Bullet's AABB tree; each candidate is then met exactly by its own shape.
 // (Bullet's convex ray cast is a few millimetres off on round shapes and does not see the shape a ray
 // starts in.)
@@ -114,6 +126,7 @@ struct PhysicsSystem::World {
 
   World() {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(&MeetMovedPairs);
     world.setForceUpdateAllAabbs(false);
   }
 
@@ -189,6 +202,7 @@ void PhysicsSystem::Sync(detail::ColliderBody& body) {
     return;
   }
   const bool changed = body.Sync();
+  if (changed) body.movedSincePairsMet = true;
   if (!body.Finite()) {
     if (body.inWorld) world_->TakeOut(body);
     if (!body.reportedInvalid) {
@@ -247,6 +261,7 @@ void PhysicsSystem::FixedStep(float /*fixedDelta*/) {
   w.world.computeOverlappingPairs();
   w.dispatcher.dispatchAllCollisionPairs(w.broadphase.getOverlappingPairCache(), w.world.getDispatchInfo(),
                                          &w.dispatcher);
+  for (detail::ColliderBody* body : w.bodies) body->movedSincePairsMet = false;
 
   w.triggers.Begin();
   const int manifolds = w.dispatcher.getNumManifolds();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -146,6 +147,24 @@ TEST(Triggers, TouchingBoundsWithoutOverlapIsNoEntry) {
   s.MoveDiverTo(8.6f);
   StepPhysics(h);
   EXPECT_EQ(s.log.entries.size(), 2u);
+}
+
+// A pair already met whose colliders both stand still is not worked out again, so every move must
+// count: one the physics read between steps (a ray cast syncs what moved) as much as one it reads at
+// the step. The ball sits by the zone's corner, its bounds over the zone's but clear of it.
+TEST(Triggers, AMoveSeenByARayBeforeTheStepIsStillAMoveForTheStep) {
+  testing_support::Harness h;
+  engine::BoxCollider& zone = AddBox(h, "zone", Vec3(0, 0, 10), Vec3(2.0f), /*trigger=*/true);
+  engine::SphereCollider& ball = AddSphere(h, "ball", Vec3(1.4f, 1.4f, 10.0f), 0.5f);
+  EntryLog log;
+  zone.Owner().AddComponent<EntryRecorder>(log);
+  h.Step(3);
+  EXPECT_TRUE(log.entries.empty());
+
+  ball.GetTransform().SetPosition(Vec3(1.2f, 1.2f, 10.0f));  // 0.28 from the corner: inside its reach
+  engine::Physics::Raycast(Vec3(0, 5, 0), Vec3(0, 0, 1), 100.0f);
+  StepPhysics(h);
+  EXPECT_EQ(log.entries, (Entries{"zone<-ball"}));
 }
 
 TEST(Triggers, ScaleAndSizeChangesAreSeenAtTheNextStep) {
