@@ -641,10 +641,11 @@ async function main() {
   await noGl.close();
 
   // ---- the figures: headless levels in the page and natively (simulation only), for the frame cost.
-  // Twenty levels, the bot's usual run: a short run is mostly the time before the browser's optimising
-  // compiler has replaced its first quick translation of the wasm, which a player's session of minutes
-  // never notices (about 1.8 x native over three levels, 1.45 x over twenty).
-  const measured = 20;
+  // Forty levels, about a second and a half of work in the page: a short run is much of it the time
+  // before the browser's optimising compiler has replaced its first quick translation of the wasm,
+  // which a player's session of minutes never notices. As the game's frames got cheaper, twenty levels
+  // became that short (1.52 x native over twenty, 1.42 x over forty, 1.39 x over eighty).
+  const measured = 40;
   // Three runs a side, in turn, and the medians compared: a single run of each moves by a tenth
   // with whatever else the machine is doing.
   const perFrame = (text) => Number((text.match(/([\d.]+) ms of work a frame/) || [])[1]);
