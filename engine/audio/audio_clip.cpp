@@ -32,48 +32,31 @@ void AudioClip::SetSamples(std::vector<float> frames) {
   rms_ = samples_.empty() ? 0.0f : static_cast<float>(std::sqrt(sumSquares / static_cast<double>(samples_.size())));
 }
 
-// The job behind a clip made later. It points back at its clip, which drops it when it goes first.
-class AudioClip::Render : public LaterJob {
- public:
-  Render(AudioClip* clip, AudioClip::Step step, AudioClip::Finish finish) : clip_(clip), step_(std::move(step)), finish_(std::move(finish)) {}
-  void Forget() {
-    clip_ = nullptr;
-    Drop();
-  }
-
- protected:
-  bool DoStep() override {
-    if (!clip_) return true;
-    if (step_()) return false;
-    std::vector<float> frames;
-    try {
-      frames = ConvertToMixFormat(finish_(), clip_->origin_.channels, clip_->origin_.sampleRate);
-    } catch (const std::exception& e) {
-      // Too late to refuse the file: the game goes on without this sound, and the log says why.
-      Log("audio: " + clip_->name_ + ": " + e.what() + "; it stays silent");
-      frames.clear();
-    }
-    clip_->SetSamples(std::move(frames));
-    step_ = nullptr;
-    finish_ = nullptr;
-    return true;
-  }
-
- private:
-  AudioClip* clip_;
-  AudioClip::Step step_;
-  AudioClip::Finish finish_;
-};
-
 std::shared_ptr<AudioClip> AudioClip::Later(std::string name, Origin origin, Step step, Finish finish) {
   std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), origin));
-  clip->job_ = std::make_shared<Render>(clip.get(), std::move(step), std::move(finish));
+  // The clip forgets its job when it goes first, so the job never reaches a clip that is gone.
+  AudioClip* c = clip.get();
+  clip->job_ = std::make_shared<LaterTask>([c, step = std::move(step), finish = std::move(finish)] {
+    if (step()) return false;
+    std::vector<float> frames;
+    try {
+      frames = ConvertToMixFormat(finish(), c->origin_.channels, c->origin_.sampleRate);
+    } catch (const std::exception& e) {
+      // Too late to refuse the file: the game goes on without this sound, and the log says why.
+      Log("audio: " + c->name_ + ": " + e.what() + "; it stays silent");
+      frames.clear();
+    }
+    c->SetSamples(std::move(frames));
+    return true;
+  });
   return clip;
 }
 
 AudioClip::~AudioClip() {
-  if (job_) static_cast<Render&>(*job_).Forget();
+  if (job_) job_->Forget();
 }
+
+std::shared_ptr<LaterJob> AudioClip::Job() const { return job_; }
 
 bool AudioClip::Ready() const { return !job_ || job_->Done(); }
 

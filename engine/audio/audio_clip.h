@@ -16,6 +16,7 @@
 namespace engine {
 
 class LaterJob;
+class LaterTask;
 
 // What a clip was made from, before conversion.
 struct AudioClipOrigin {
@@ -48,7 +49,7 @@ class AudioClip {
   // Whether the samples are there. The mixer holds a voice of a clip that is not ready (and hurries
   // its job); everything below that reads the samples finishes the job first.
   bool Ready() const;
-  const std::shared_ptr<LaterJob>& Job() const { return job_; }
+  std::shared_ptr<LaterJob> Job() const;
   void Hurry() const;
 
   // Identity: the asset path below assets/ ("sounds/harpoon_shot.wav") or the name it was made with.
@@ -74,7 +75,6 @@ class AudioClip {
   }
 
  private:
-  class Render;
   AudioClip(std::string name, Origin origin);
   void Realise() const;
   void SetSamples(std::vector<float> frames);
@@ -84,7 +84,7 @@ class AudioClip {
   Origin origin_;
   float peak_ = 0.0f;
   float rms_ = 0.0f;
-  std::shared_ptr<LaterJob> job_;  // while the samples are being made
+  std::shared_ptr<LaterTask> job_;  // while the samples are being made
 };
 
 // The most memory one clip may take in the mixer's format: about 190 seconds. A sound file that

@@ -20,6 +20,12 @@ void LaterJob::Finish() {
   while (!done_) Step();
 }
 
+bool LaterTask::DoStep() {
+  if (!step_()) return false;
+  step_ = nullptr;  // what it held goes as soon as the work is done
+  return true;
+}
+
 void LaterWork::Add(std::shared_ptr<LaterJob> job) {
   if (!job || job->Done()) return;
   std::lock_guard lock(mutex_);

@@ -1,13 +1,14 @@
 #pragma once
-// LaterWork: content the first frames can do without (music synthesised from its recipe), made in
-// short slices between frames instead of while the player waits for the first picture. A job is
-// stepped in slices; whoever needs its result before its turn can hurry it to the front of the line
-// or finish it on the spot.
+// LaterWork: content the first frames can do without (music synthesised from its recipe, a hat's
+// picture), made in short slices between frames instead of while the player waits for the first
+// picture. A job is stepped in slices; whoever needs its result before its turn can hurry it to the
+// front of the line or finish it on the spot.
 //
 // Jobs are added from any thread (the scene may load on a second one); they are stepped and finished
 // on the thread that runs the frames.
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -36,6 +37,24 @@ class LaterJob {
  private:
   bool done_ = false;
   bool hurried_ = false;
+};
+
+// A job that is a function called once a slice, true once the work is complete. Forget drops it
+// undone (whoever wanted the result went first), so a function that points back at its owner is
+// never called again.
+class LaterTask final : public LaterJob {
+ public:
+  explicit LaterTask(std::function<bool()> step) : step_(std::move(step)) {}
+  void Forget() {
+    step_ = nullptr;
+    Drop();
+  }
+
+ protected:
+  bool DoStep() override;
+
+ private:
+  std::function<bool()> step_;
 };
 
 class LaterWork {

@@ -23,43 +23,28 @@ Sprite::Sprite(int width, int height, std::vector<uint8_t> rgba, std::string nam
   }
 }
 
-// The job behind a sprite drawn later; it points back at its sprite, which drops it when it goes first.
-class Sprite::Draw : public LaterJob {
- public:
-  Draw(Sprite* sprite, std::function<std::vector<uint8_t>()> draw) : sprite_(sprite), draw_(std::move(draw)) {}
-  void Forget() {
-    sprite_ = nullptr;
-    Drop();
-  }
-
- protected:
-  bool DoStep() override {
-    if (!sprite_) return true;
-    std::vector<uint8_t> rgba = draw_();
-    draw_ = nullptr;
-    if (rgba.size() != sprite_->rgba_.size()) {
-      throw std::logic_error("sprite '" + sprite_->name_ + "': drawn later as " + std::to_string(rgba.size()) + " bytes, not " +
-                             std::to_string(sprite_->rgba_.size()));
-    }
-    sprite_->rgba_ = std::move(rgba);
-    return true;
-  }
-
- private:
-  Sprite* sprite_;
-  std::function<std::vector<uint8_t>()> draw_;
-};
-
 std::shared_ptr<Sprite> Sprite::Later(int width, int height, std::string name, std::function<std::vector<uint8_t>()> draw) {
   // Transparent until drawn; the size is checked here, as for any sprite.
   auto sprite = std::make_shared<Sprite>(width, height, std::vector<uint8_t>(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4, 0), std::move(name));
-  sprite->job_ = std::make_shared<Draw>(sprite.get(), std::move(draw));
+  // The sprite forgets its job when it goes first, so the job never reaches a sprite that is gone.
+  Sprite* s = sprite.get();
+  sprite->job_ = std::make_shared<LaterTask>([s, draw = std::move(draw)] {
+    std::vector<uint8_t> rgba = draw();
+    if (rgba.size() != s->rgba_.size()) {
+      throw std::logic_error("sprite '" + s->name_ + "': drawn later as " + std::to_string(rgba.size()) + " bytes, not " +
+                             std::to_string(s->rgba_.size()));
+    }
+    s->rgba_ = std::move(rgba);
+    return true;
+  });
   return sprite;
 }
 
 Sprite::~Sprite() {
-  if (job_) static_cast<Draw&>(*job_).Forget();
+  if (job_) job_->Forget();
 }
+
+std::shared_ptr<LaterJob> Sprite::Job() const { return job_; }
 
 bool Sprite::Ready() const { return !job_ || job_->Done(); }
 

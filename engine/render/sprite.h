@@ -12,6 +12,7 @@
 namespace engine {
 
 class LaterJob;
+class LaterTask;
 
 class Sprite {
  public:
@@ -22,7 +23,7 @@ class Sprite {
   ~Sprite();
   Sprite(const Sprite&) = delete;
   Sprite& operator=(const Sprite&) = delete;
-  const std::shared_ptr<LaterJob>& Job() const { return job_; }
+  std::shared_ptr<LaterJob> Job() const;
   bool Ready() const;
 
   // Decodes a PNG (or JPEG, BMP, TGA); std::runtime_error naming the file when it cannot.
@@ -42,8 +43,7 @@ class Sprite {
   std::vector<uint8_t> rgba_;
   std::string name_;
   uint64_t serial_;
-  std::shared_ptr<LaterJob> job_;  // while the pixels are still to be drawn
-  class Draw;
+  std::shared_ptr<LaterTask> job_;  // while the pixels are still to be drawn
 };
 
 }  // namespace engine

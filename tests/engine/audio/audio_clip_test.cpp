@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_error.h"
+#include "engine/core/later_work.h"
 
 using engine::ConvertToMixFormat;
 using engine::kMixRate;
@@ -78,4 +80,25 @@ TEST(AudioClip, AClipLargerThanTheLimitIsRefusedNamingRateAndSize) {
   // Samples made in code meet the same limit (a recipe of long duration).
   const std::vector<float> samples(kFramesAtLimit / 44 + 1000, 0.0f);
   EXPECT_THROW(engine::AudioClip::FromSamples("long", samples, 1, 1000), engine::AudioError);
+}
+
+// A clip made later that goes before its turn takes its job off the line: the job is done, and what
+// would have made the samples (and written them into the clip) never runs.
+TEST(AudioClip, OneGoneBeforeItsTurnIsNeverMade) {
+  int calls = 0;
+  engine::LaterWork later;
+  auto clip = engine::AudioClip::Later("gone", {44100, 1, 16}, [&calls] { return ++calls < 3; },
+                                       [&calls] {
+                                         ++calls;
+                                         return std::vector<float>(100, 0.5f);
+                                       });
+  const std::shared_ptr<engine::LaterJob> job = clip->Job();
+  later.Add(job);
+  later.RunFor(0.0);
+  EXPECT_EQ(calls, 1);
+  clip.reset();
+  EXPECT_TRUE(job->Done());
+  later.FinishAll();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(later.Waiting(), 0u);
 }
