@@ -143,30 +143,23 @@ void Scene::RunFirstFrameHooks() {
   }
 }
 
-void Scene::RunFrameHooks() {
+void Scene::RunHookList(std::vector<Component*>& list, void (Component::*hook)(), bool Component::*none, const char* name) {
   MergePending();
-  const size_t count = frameHooked_.size();
+  const size_t count = list.size();
   bool foundNone = false;
   for (size_t i = 0; i < count; ++i) {
-    Component* c = frameHooked_[i];
+    Component* c = list[i];
     if (!c->firstFrameDone_ || !c->enableHookActive_ || c->IsMarkedForDestruction()) continue;
-    Guarded(*c, "OnFrame", [c] { c->OnFrame(); });
-    foundNone = foundNone || c->noFrameHook_;
+    Guarded(*c, name, [c, hook] { (c->*hook)(); });
+    foundNone = foundNone || c->*none;
   }
-  if (foundNone) std::erase_if(frameHooked_, [](const Component* c) { return c->noFrameHook_; });
+  if (foundNone) std::erase_if(list, [none](const Component* c) { return c->*none; });
 }
 
+void Scene::RunFrameHooks() { RunHookList(frameHooked_, &Component::OnFrame, &Component::noFrameHook_, "OnFrame"); }
+
 void Scene::RunLateFrameHooks() {
-  MergePending();
-  const size_t count = lateHooked_.size();
-  bool foundNone = false;
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = lateHooked_[i];
-    if (!c->firstFrameDone_ || !c->enableHookActive_ || c->IsMarkedForDestruction()) continue;
-    Guarded(*c, "OnLateFrame", [c] { c->OnLateFrame(); });
-    foundNone = foundNone || c->noLateFrameHook_;
-  }
-  if (foundNone) std::erase_if(lateHooked_, [](const Component* c) { return c->noLateFrameHook_; });
+  RunHookList(lateHooked_, &Component::OnLateFrame, &Component::noLateFrameHook_, "OnLateFrame");
 }
 
 void Scene::SendTriggerEnter(SceneObject& target, Collider& other) {

@@ -124,6 +124,9 @@ class Scene {
   void MarkDying(SceneObject& object);
   void Delete(SceneObject& object);
   void MergePending();
+  // One frame hook over its list, in order; a component found to have no hook of its own (`none`)
+  // leaves the list after the loop, which runs over those present when it began.
+  void RunHookList(std::vector<Component*>& list, void (Component::*hook)(), bool Component::*none, const char* name);
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Transform*> roots_;
