@@ -41,6 +41,14 @@ class Spinner : public engine::Component {
   float angle_ = 0.0f;
 };
 
+// The measured ticks, and the allocations they made a tick.
+void TickCountingAllocations(benchmark::State& state, engine::Engine& engine) {
+  const uint64_t before = bench_support::AllocationCount();
+  for (auto _ : state) engine.Tick(1.0f / 60.0f);
+  state.counters["allocs_per_tick"] =
+      static_cast<double>(bench_support::AllocationCount() - before) / static_cast<double>(state.iterations());
+}
+
 void BM_Tick1000Objects(benchmark::State& state) {
   engine::SetLogEcho(false);
   engine::Engine engine;
@@ -49,10 +57,7 @@ void BM_Tick1000Objects(benchmark::State& state) {
     o.AddComponent<Spinner>();
   }
   engine.RunFrames(3);  // first-frame hooks and list merges are behind us
-  const uint64_t before = bench_support::AllocationCount();
-  for (auto _ : state) engine.Tick(1.0f / 60.0f);
-  state.counters["allocs_per_tick"] =
-      static_cast<double>(bench_support::AllocationCount() - before) / static_cast<double>(state.iterations());
+  TickCountingAllocations(state, engine);
 }
 BENCHMARK(BM_Tick1000Objects);
 
@@ -109,10 +114,7 @@ void BM_Dispatch1000Hooks(benchmark::State& state) {
     }
   }
   engine.RunFrames(3);
-  const uint64_t before = bench_support::AllocationCount();
-  for (auto _ : state) engine.Tick(1.0f / 60.0f);
-  state.counters["allocs_per_tick"] =
-      static_cast<double>(bench_support::AllocationCount() - before) / static_cast<double>(state.iterations());
+  TickCountingAllocations(state, engine);
 }
 BENCHMARK(BM_Dispatch1000Hooks);
 
@@ -133,10 +135,7 @@ void BM_Dispatch100Of1000Hooked(benchmark::State& state) {
     }
   }
   engine.RunFrames(3);
-  const uint64_t before = bench_support::AllocationCount();
-  for (auto _ : state) engine.Tick(1.0f / 60.0f);
-  state.counters["allocs_per_tick"] =
-      static_cast<double>(bench_support::AllocationCount() - before) / static_cast<double>(state.iterations());
+  TickCountingAllocations(state, engine);
 }
 BENCHMARK(BM_Dispatch100Of1000Hooked);
 

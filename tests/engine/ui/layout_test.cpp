@@ -103,13 +103,20 @@ TEST(Canvas, FitsTheReferenceIntoAnyWindowAndCentresIt) {
   }
 }
 
-TEST(Slider, FillCoversTheValuesShareAndClamps) {
+// A bar 400 wide with a fill stretched across it, and no slider yet.
+struct Bar {
   ui_test::UiFixture f;
   engine::SceneObject& bar = f.Widget("Bar", Vec2(0), Vec2(400, 40));
-  engine::SceneObject& fill = f.Widget("Fill", Vec2(0), Vec2(0), &bar);
-  auto& fillRect = *fill.GetComponent<engine::RectTransform>();
-  fillRect.anchorMin = Vec2(0);
-  fillRect.anchorMax = Vec2(1);
+  engine::RectTransform& fillRect = *f.Widget("Fill", Vec2(0), Vec2(0), &bar).GetComponent<engine::RectTransform>();
+  Bar() {
+    fillRect.anchorMin = Vec2(0);
+    fillRect.anchorMax = Vec2(1);
+  }
+};
+
+TEST(Slider, FillCoversTheValuesShareAndClamps) {
+  Bar b;
+  auto& [f, bar, fillRect] = b;
   auto& slider = bar.AddComponent<engine::Slider>();
   slider.fillRect = fillRect;
   const std::pair<float, float> cases[] = {{0.25f, 100.0f}, {1.5f, 400.0f}, {-1.0f, 0.0f}, {std::nanf(""), 0.0f}};
@@ -125,12 +132,8 @@ TEST(Slider, FillCoversTheValuesShareAndClamps) {
 // The canvas keeps each widget's parts between frames: a slider added to a widget already laid out
 // fills its bar from the next layout, and once it is destroyed the bar is left to whoever sets it.
 TEST(Slider, OneAddedOrRemovedLaterIsFollowedByTheNextLayout) {
-  ui_test::UiFixture f;
-  engine::SceneObject& bar = f.Widget("Bar", Vec2(0), Vec2(400, 40));
-  engine::SceneObject& fill = f.Widget("Fill", Vec2(0), Vec2(0), &bar);
-  auto& fillRect = *fill.GetComponent<engine::RectTransform>();
-  fillRect.anchorMin = Vec2(0);
-  fillRect.anchorMax = Vec2(1);
+  Bar b;
+  auto& [f, bar, fillRect] = b;
   f.h.Step();
   EXPECT_NEAR(fillRect.Size().x, 400.0f, 1e-3f);
 
