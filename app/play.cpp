@@ -169,7 +169,7 @@ struct Session {
   std::unique_ptr<engine::DataDirLock> dataDirLock;  // held for the whole run, let go last
   std::unique_ptr<engine::Engine> engine;
   std::unique_ptr<SoundCloser> soundCloser;
-  engine::LaterWork later;  // the sounds synthesised between the first frames
+  engine::LaterWork later;  // the sounds and hat pictures made between the first frames
   std::unique_ptr<engine::AssetLibrary> library;
   std::unique_ptr<engine::Window> window;
   std::unique_ptr<PressDriver> presses;
@@ -365,8 +365,8 @@ int Play(const std::vector<std::string>& args) {
   // scene. (Where there are no threads, as in the browser, it loads here first.)
   engine::Haptics& haptics = engine::Haptics::Get();
   engine::AudioMixer& mixer = engine::AudioMixer::Get();
-  // The sounds wait for the first frames: nothing plays them before, and in the browser nothing can
-  // sound before the player's first touch anyway.
+  // The sounds and the hats' pictures wait for the first frames: nothing plays or shows them before,
+  // and in the browser nothing can sound before the player's first touch anyway.
   s.library->SetLaterWork(&s.later);
   engine::BackgroundJob loader(load);
   try {

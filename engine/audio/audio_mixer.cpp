@@ -316,9 +316,9 @@ void AudioMixer::AfterFrame(float /*delta*/) {
         v.frames = clips_[i]->FrameCount();
         if (v.frames == 0) v.state = VoiceState::Finished;
       }
-      if (voices_[i].state != VoiceState::Finished) continue;
-      voices_[i].state = VoiceState::Free;
-      voices_[i].samples = nullptr;
+      if (v.state != VoiceState::Finished) continue;
+      v.state = VoiceState::Free;
+      v.samples = nullptr;
       finished[i] = std::move(clips_[i]);
     }
   }

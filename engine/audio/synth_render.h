@@ -22,7 +22,6 @@ class SynthRenderer {
   // The rest of the layers, then the mono samples scaled to the patch's peak; throws AudioError when
   // the layers add up to silence. Once.
   std::vector<float> Finish();
-  const SynthPatch& Patch() const { return patch_; }
 
  private:
   SynthPatch patch_;
